@@ -1,0 +1,92 @@
+// Sets the engine up from the command line and runs the chosen loop.
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "app/RunSummary.h"
+#include "content/Scenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "game/match/GameController.h"
+
+#ifndef DASH_PRODUCT_NAME
+#define DASH_PRODUCT_NAME "Velda Dash Off"
+#endif
+
+namespace dash {
+
+namespace {
+
+void ApplyLanguage(const std::string& lang) {
+    if (lang.empty()) {
+        Application::SetSystemLanguage(Application::LanguageFromEnvironment());
+        return;
+    }
+    SystemLanguage l = Application::LanguageFromCode(lang);
+    if (l == SystemLanguage::English && lang != "en" && lang.rfind("en_", 0) != 0 &&
+        lang.rfind("en-", 0) != 0)
+        Log::Info("Unknown language \"{}\"; using English", lang);
+    Application::SetSystemLanguage(l);
+}
+
+std::string PrefsPath(const std::string& given) {
+    if (!given.empty()) return given;
+    std::string dir = Application::persistentDataPath();
+    if (dir.empty()) {
+        Log::Info("No user data directory; settings are kept in memory only");
+        return {};
+    }
+    return (std::filesystem::path(dir) / "settings.txt").string();
+}
+
+/// The edition key the product name starts with (the last match), or "".
+std::string EditionOf(const std::string& product) {
+    std::string edition;
+    for (const char* key : {"Velda", "Torsk", "Mirelo", "Quenbry"})
+        if (product.rfind(key, 0) == 0) edition = key;
+    return edition;
+}
+
+}  // namespace
+
+int RunGame(const PlayOptions& o) {
+    Log::SetEcho(true);
+    EngineConfig config;
+    config.seed = o.seed;
+    Engine engine(config);
+
+    Application::SetProductName(o.product.empty() ? DASH_PRODUCT_NAME : o.product);
+    ApplyLanguage(o.lang);
+    PlayerPrefs::Load(PrefsPath(o.prefs));
+    if (o.level >= 0) PlayerPrefs::SetString("str_level", std::to_string(o.level));
+
+    RegisterScenes();
+    if (!SceneManager::HasBuilder(o.scene)) {
+        Log::Info("No scene named \"{}\"", o.scene);
+        return 2;
+    }
+    if (!o.headless) Log::Info("The window is not built yet: running headless");
+    if (o.autoplay) Log::Info("The autopilot is not built yet: the runner stands still");
+    if (!o.screenshot.empty()) Log::Info("Screenshots need the window: none taken");
+
+    SceneManager::LoadScene(o.scene);
+    engine.ProcessLoads();
+
+    HeadlessOptions loop;
+    loop.frameSeconds = o.dt;
+    loop.maxFrames = o.frames;
+    loop.stopWhen = [] {
+        GameController* gc = GameController::instance.Get();
+        return gc && gc->finished();
+    };
+    int64_t frames = RunHeadless(engine, loop);
+
+    if (!o.summaryJson.empty() &&
+        !WriteTextFile(o.summaryJson, MakeRunSummary(frames, EditionOf(Application::productName()))))
+        return 1;
+    return 0;
+}
+
+}  // namespace dash

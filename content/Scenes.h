@@ -1,0 +1,20 @@
+// The game's scenes, built by code. RegisterScenes() registers every
+// builder with the scene manager; call it once after making the Engine.
+#pragma once
+
+#include "engine/core/Scene.h"
+
+namespace dash {
+
+void RegisterScenes();
+
+/// The play scene: match controller, HUD, runner, camera rig, spawners,
+/// sound players and the scene switcher.
+void BuildFieldScene(Scene& scene);
+/// The title scene.
+void BuildMainScene(Scene& scene);
+
+/// Names of the HUD's objects, for tests and the run summary.
+inline constexpr const char* kCanvasName = "Canvas";
+
+}  // namespace dash

@@ -1,0 +1,47 @@
+#include "engine/core/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace dash {
+
+SystemLanguage Application::LanguageFromCode(std::string_view code) {
+    if (code.size() >= 2 && (code[0] == 'j' || code[0] == 'J') && (code[1] == 'a' || code[1] == 'A') &&
+        (code.size() == 2 || code[2] == '_' || code[2] == '-' || code[2] == '.'))
+        return SystemLanguage::Japanese;
+    return SystemLanguage::English;
+}
+
+SystemLanguage Application::LanguageFromEnvironment() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return LanguageFromCode(v);
+    }
+    return SystemLanguage::English;
+}
+
+void Application::ResetRunState() {
+    targetFrameRate_ = -1;
+    runInBackground_ = true;
+    quitRequested_ = false;
+    busy_ = false;
+}
+
+std::string Application::persistentDataPath() {
+    namespace fs = std::filesystem;
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        return {};
+    fs::path dir = base / "DashOff" / productName_;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return {};
+    return dir.string();
+}
+
+}  // namespace dash

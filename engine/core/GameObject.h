@@ -1,0 +1,273 @@
+// Scene objects, their transforms and their components.
+//
+// A GameObject has a name, a tag, an active flag and exactly one Transform;
+// behaviour lives in Components added to it. Objects are owned by their
+// Scene; keep Handle<T> to anything that may be destroyed.
+//
+// Lifecycle of a component (see Engine for the frame order):
+//   Awake      when created (for objects built in a batch, a scene or a
+//              template, after the whole batch is built); deferred while the
+//              object is inactive, until it is first activated
+//   OnEnable   after Awake and whenever it or its object is switched on
+//   Start      once, before its first Update (only while enabled and active)
+//   FixedUpdate, Update, LateUpdate each frame, while enabled and active
+//   OnDisable  when it or its object is switched off, and before OnDestroy
+//   OnDestroy  when it goes
+// ExecutionOrder() orders Awake, Start, Update and LateUpdate across
+// classes: lower runs first, ties in creation order.
+#pragma once
+
+#include <any>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+
+namespace dash {
+
+class GameObject;
+class Scene;
+class Component;
+void Destroy(GameObject* obj, float delay);
+void Destroy(Component* component);
+class Collider;
+class Rigidbody;
+struct Collision;
+
+/// Argument of a message sent by name; empty for none.
+using MessageArg = std::any;
+
+/// Position, rotation and scale, with parent and children.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // Local placement, relative to the parent.
+    const Vector3& localPosition() const { return localPosition_; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; Touch(); }
+    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); Touch(); }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; Touch(); }
+    Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Euler(e)); }
+
+    // World placement.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
+    /// World scale, ignoring rotation and shear of the parents.
+    Vector3 lossyScale() const;
+    Matrix4 localToWorldMatrix() const;
+
+    Vector3 forward() const { return rotation() * vec3::forward; }
+    Vector3 right() const { return rotation() * vec3::right; }
+    Vector3 up() const { return rotation() * vec3::up; }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    /// Directions are rotated only (not scaled).
+    Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+
+    /// Turns by `degrees` about the own up axis (self) or the world's.
+    void RotateAroundUp(float degrees, bool worldSpace = false);
+    /// Turns by Euler angles applied in the own frame.
+    void Rotate(const Vector3& eulerDegrees);
+    void Translate(const Vector3& worldOffset) { SetPosition(position() + worldOffset); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    /// Re-parents; `keepWorld` keeps the world placement (else the local one).
+    /// A parent in another scene moves the object to that scene. Parenting
+    /// to an own descendant is refused with a log line.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const { return children_[index]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    /// The direct child with this name, or nullptr.
+    Transform* Find(std::string_view name) const;
+    bool IsChildOf(const Transform& other) const;
+
+    /// Incremented whenever this transform's local placement changes.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class SceneManager;
+    void Touch() { ++version_; }
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    uint64_t version_ = 0;
+};
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    /// Lower runs first; the same value for every instance of a class.
+    virtual int ExecutionOrder() const { return 0; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics callbacks, after each physics step.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    // Animation callbacks, after each animation step.
+    virtual void OnAnimatorMove() {}
+    virtual void OnAnimatorIK(int layer) {}
+    /// An animation event fired by name, with its argument.
+    virtual void OnAnimationEvent(std::string_view name, const MessageArg& arg) {}
+
+    /// Operations reachable by name: return true when `message` was handled.
+    virtual bool HandleMessage(std::string_view message, const MessageArg& arg) { return false; }
+
+    /// Starts `sequence` at once; it runs until its first wait.
+    void StartSequence(Sequence sequence);
+    void StopAllSequences();
+    bool hasSequences() const { return !sequences_.empty(); }
+
+    bool started() const { return started_; }
+    /// True once destroyed: finds and GetComponent no longer return it.
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class SceneManager;
+    friend void Destroy(Component*);
+    void ResumeSequences(bool endOfFrame);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    uint64_t serial_ = 0;  // creation order, for stable execution order
+    std::vector<Sequence> sequences_;
+};
+
+class GameObject : public Trackable {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;  ///< 0 Default, 2 Ignore Raycast, 5 UI; see Physics layers
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool on);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    }
+    /// On this object or below it, depth first; inactive objects only if asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        GetComponents(out);
+        for (Transform* child : transform_.children())
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
+    }
+    /// On this object or above it.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Calls the operation named `message` on every component that has one.
+    /// Returns true when some component handled it.
+    bool SendMessage(std::string_view message, const MessageArg& arg = {});
+
+    bool destroyPending() const { return destroyAt_ >= 0; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    friend class Transform;
+    friend class SceneManager;
+    friend void Destroy(GameObject*, float);
+    void Attach(std::unique_ptr<Component> c);
+    void UpdateActiveInHierarchy(bool parentActive);
+
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    double destroyAt_ = -1;  // game time at which a pending destroy falls due
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace dash

@@ -1,0 +1,90 @@
+// User-interface state: labels, images, sliders, buttons, toggles.
+//
+// These hold what the screen shows; the renderer draws them and the pointer
+// routing (later) drives buttons and toggles. Everything
+// works headless, so tests read labels and press buttons directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace dash {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+/// A text label.
+class Text : public Component {
+public:
+    std::string text;
+    Color color;
+    int fontSize = 24;
+};
+
+/// A picture or a plain coloured rectangle.
+class Image : public Component {
+public:
+    std::string sprite;  ///< name of the picture; empty for a plain rectangle
+    Color color;
+    float fillAmount = 1;
+};
+
+/// A value between minValue and maxValue; writes are clamped.
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float value() const { return value_; }
+    void SetValue(float v);
+    /// The value as a fraction of the range (0 when the range is empty).
+    float normalizedValue() const;
+
+private:
+    float value_ = 0;
+};
+
+/// A clickable button; Click() runs the handlers in the order added.
+class Button : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onClick;
+    /// Runs the click handlers (when interactable and active).
+    void Click();
+};
+
+class ToggleGroup;
+
+/// An on/off switch, optionally one of a group of which one is on.
+class Toggle : public Component {
+public:
+    Handle<ToggleGroup> group;
+    std::vector<std::function<void(bool)>> onValueChanged;
+    bool isOn() const { return isOn_; }
+    /// Switches; switching on turns the group's other toggles off.
+    void SetIsOn(bool on);
+    /// What a click does: switches on (in a group) or flips (alone).
+    void Click();
+
+private:
+    bool isOn_ = false;
+};
+
+class ToggleGroup : public Component {
+public:
+    bool allowSwitchOff = false;
+    /// The group's toggles in the scene that are on.
+    std::vector<Toggle*> ActiveToggles() const;
+    void NotifyToggleOn(Toggle& t);
+    void Register(Toggle& t) { toggles_.emplace_back(&t); }
+    /// The registered toggles that still exist, in registration order.
+    std::vector<Toggle*> toggles() const;
+
+private:
+    std::vector<Handle<Toggle>> toggles_;
+};
+
+}  // namespace dash

@@ -1,0 +1,41 @@
+#include "game/chasers/SpawnHunterController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "game/world/SpawnCloud.h"
+
+namespace dash {
+
+void SpawnHunterController::Awake() {
+    instance = this;
+    GameObject* f = Find("HunterFolder");
+    hunterFolder = f ? f : CreateGameObject("HunterFolder");
+    int level = PlayerPrefs::GetDecimal("str_level", 0);
+    maxHunterCount = 10 * level + 10;
+}
+
+void SpawnHunterController::Start() {
+    player = FindWithTag("Player");
+    spawnCloud = FindObjectOfType<SpawnCloud>();
+}
+
+void SpawnHunterController::InitSpawn() {
+    SpawnCloud* cloud = spawnCloud.Get();
+    if (!hunterPrefab || !cloud || cloud->listWaypoint.empty()) {
+        Log::Info("SpawnHunterController: no chaser template or no waypoints; no chaser placed");
+        return;
+    }
+    for (int i = 0; i < maxHunterCount; ++i) {
+        Vector3 p = cloud->GetNewGroundPositionAwayFromPlayer(20);
+        transform().SetPosition(p);
+        SpawnHunter(transform());
+    }
+}
+
+GameObject* SpawnHunterController::SpawnHunter(const Transform& place) {
+    GameObject* folderObject = hunterFolder.Get();
+    return Instantiate(*hunterPrefab, place.position(), place.rotation(),
+                       folderObject ? &folderObject->transform() : nullptr);
+}
+
+}  // namespace dash

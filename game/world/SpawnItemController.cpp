@@ -1,0 +1,34 @@
+#include "game/world/SpawnItemController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/world/SpawnCloud.h"
+
+namespace dash {
+
+void SpawnItemController::Awake() {
+    instance = this;
+    GameObject* f = Find("ItemFolder");
+    itemFolder = f ? f : CreateGameObject("ItemFolder");
+}
+
+void SpawnItemController::Start() { spawnCloud = FindObjectOfType<SpawnCloud>(); }
+
+void SpawnItemController::InitSpawn() {
+    for (int i = 0; i < maxCount; ++i) SpawnItem(powerItemPrefab);
+}
+
+GameObject* SpawnItemController::SpawnItem(const TemplateRef& tmpl) {
+    SpawnCloud* cloud = spawnCloud.Get();
+    if (!tmpl || !cloud) {
+        Log::Info("SpawnItemController: no item template or no spawn cloud; item not placed");
+        return nullptr;
+    }
+    Vector3 p = cloud->GetNewCloudPosition();
+    GameObject* folderObject = itemFolder.Get();
+    GameObject* item = Instantiate(*tmpl, p, kIdentity, folderObject ? &folderObject->transform() : nullptr);
+    item->transform().RotateAroundUp(Random::Range(0.0f, 360.0f));
+    return item;
+}
+
+}  // namespace dash
