@@ -1,0 +1,157 @@
+#include <string>
+#include <vector>
+
+#include "TestScene.h"
+
+namespace dash {
+namespace {
+
+std::vector<std::string> gCalls;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string id, int order = 0) : id_(std::move(id)), order_(order) {}
+    int ExecutionOrder() const override { return order_; }
+    void Awake() override { gCalls.push_back(id_ + ".Awake"); }
+    void OnEnable() override { gCalls.push_back(id_ + ".OnEnable"); }
+    void Start() override { gCalls.push_back(id_ + ".Start"); }
+    void FixedUpdate() override {
+        if (recordFixed) gCalls.push_back(id_ + ".FixedUpdate");
+    }
+    static inline bool recordFixed = true;
+    void Update() override {
+        gCalls.push_back(id_ + ".Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { gCalls.push_back(id_ + ".LateUpdate"); }
+    void OnDisable() override { gCalls.push_back(id_ + ".OnDisable"); }
+    void OnDestroy() override { gCalls.push_back(id_ + ".OnDestroy"); }
+    std::function<void()> onUpdate;
+
+private:
+    std::string id_;
+    int order_;
+};
+
+class LifecycleTest : public test::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        gCalls.clear();
+        Recorder::recordFixed = true;
+    }
+};
+
+TEST_F(LifecycleTest, CallsFollowTheFrameOrder) {
+    CreateGameObject("a")->AddComponent<Recorder>("a");
+    // 0.02 s frames: exactly one fixed step each.
+    engine.RunFrame(0.02);
+    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+    gCalls.clear();
+    engine.RunFrame(0.02);
+    expected = {"a.FixedUpdate", "a.Update", "a.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsBeforeItsFirstUpdateNextFrame) {
+    Recorder::recordFixed = false;
+    auto* a = CreateGameObject("a")->AddComponent<Recorder>("a");
+    engine.RunFrame(1.0 / 60);
+    a->onUpdate = [a] {
+        a->onUpdate = nullptr;
+        CreateGameObject("b")->AddComponent<Recorder>("b");
+    };
+    gCalls.clear();
+    engine.RunFrame(1.0 / 60);
+    std::vector<std::string> expected = {"a.Update", "b.Awake", "b.OnEnable", "a.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+    gCalls.clear();
+    engine.RunFrame(1.0 / 60);
+    expected = {"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, ExecutionOrderBeatsCreationOrder) {
+    CreateGameObject("late")->AddComponent<Recorder>("late", 10);
+    CreateGameObject("mid")->AddComponent<Recorder>("mid", 0);
+    CreateGameObject("early")->AddComponent<Recorder>("early", -10);
+    engine.RunFrame(1.0 / 60);
+    std::vector<std::string> starts;
+    for (auto& c : gCalls)
+        if (c.ends_with(".Start") || c.ends_with(".Update")) starts.push_back(c);
+    std::vector<std::string> expected = {"early.Start", "mid.Start",  "late.Start",
+                                         "early.Update", "mid.Update", "late.Update"};
+    EXPECT_EQ(starts, expected);
+}
+
+TEST_F(LifecycleTest, SceneBuildAwakensAfterTheWholeBatchInExecutionOrder) {
+    SceneManager::RegisterBuilder("Built", [](Scene& s) {
+        s.CreateObject("x")->AddComponent<Recorder>("x", 5);
+        s.CreateObject("y")->AddComponent<Recorder>("y", -5);
+        gCalls.push_back("built");
+    });
+    SceneManager::LoadScene("Built");
+    engine.ProcessLoads();
+    std::vector<std::string> expected = {"built", "y.Awake", "y.OnEnable", "x.Awake", "x.OnEnable"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
+    GameObject* o = CreateGameObject("o");
+    o->SetActive(false);
+    o->AddComponent<Recorder>("o");
+    engine.RunFrame(1.0 / 60);
+    EXPECT_TRUE(gCalls.empty());
+    o->SetActive(true);
+    engine.RunFrame(1.0 / 60);
+    o->SetActive(false);
+    std::vector<std::string> expected = {"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.LateUpdate",
+                                         "o.OnDisable"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndTogglingCallsEnableHooks) {
+    auto* r = CreateGameObject("r")->AddComponent<Recorder>("r");
+    engine.RunFrame(1.0 / 60);
+    gCalls.clear();
+    r->SetEnabled(false);
+    engine.RunFrame(1.0 / 60);
+    r->SetEnabled(true);
+    std::vector<std::string> expected = {"r.OnDisable", "r.OnEnable"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Recorder::recordFixed = false;
+    GameObject* parent = CreateGameObject("p");
+    parent->AddComponent<Recorder>("p");
+    GameObject* child = CreateGameObject("c", &parent->transform());
+    child->AddComponent<Recorder>("c");
+    Handle<GameObject> handle = parent;
+    Handle<GameObject> childHandle = child;
+    engine.RunFrame(1.0 / 60);
+    auto* p = parent->GetComponent<Recorder>();
+    p->onUpdate = [parent] { Destroy(parent); };
+    gCalls.clear();
+    engine.RunFrame(1.0 / 60);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childHandle);
+    // Both still got the frame's LateUpdate; the child goes with its parent.
+    std::vector<std::string> expected = {"p.Update",    "c.Update",    "p.LateUpdate", "c.LateUpdate",
+                                         "c.OnDisable", "c.OnDestroy", "p.OnDisable",  "p.OnDestroy"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyFallsDueAfterItsGameTime) {
+    GameObject* o = CreateGameObject("o");
+    Handle<GameObject> h = o;
+    Destroy(o, 1.0f);
+    Frames(59);
+    EXPECT_TRUE(h);
+    Frames(1);
+    EXPECT_FALSE(h);
+}
+
+}  // namespace
+}  // namespace dash

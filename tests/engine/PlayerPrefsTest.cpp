@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+
+namespace dash {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("dash_prefs_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "settings.txt").string();
+        Log::Clear();
+        PlayerPrefs::Reset();
+    }
+    void TearDown() override {
+        PlayerPrefs::Reset();
+        fs::remove_all(dir);
+    }
+    void WriteFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(PlayerPrefsTest, ValuesSurviveSaveAndLoadIncludingAwkwardCharacters) {
+    PlayerPrefs::Load(path);
+    EXPECT_FALSE(PlayerPrefs::HasKey("str_level"));
+    PlayerPrefs::SetString("str_level", "2");
+    PlayerPrefs::SetString("odd=key", "line1\nline2 100% = yes\r");
+    PlayerPrefs::SetString("gone", "x");
+    PlayerPrefs::DeleteKey("gone");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    PlayerPrefs::Reset();
+    PlayerPrefs::Load(path);
+    EXPECT_EQ(PlayerPrefs::GetString("str_level"), "2");
+    EXPECT_EQ(PlayerPrefs::GetString("odd=key"), "line1\nline2 100% = yes\r");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(PlayerPrefs::GetString("absent", "0"), "0");
+}
+
+TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+    for (const char* damaged : {"garbage without header\n", "# Dash Off stored settings v1\nno equals sign\n",
+                                "# Dash Off stored settings v1\nk=bad%escape%Z\n"}) {
+        WriteFile(damaged);
+        PlayerPrefs::Load(path);
+        EXPECT_FALSE(PlayerPrefs::HasKey("k")) << damaged;
+        EXPECT_TRUE(fs::exists(path + ".damaged")) << damaged;
+        EXPECT_FALSE(fs::exists(path)) << damaged;
+        EXPECT_TRUE(Log::Contains("is damaged")) << damaged;
+        // The game goes on: the next save writes a good file.
+        PlayerPrefs::SetString("k", "1");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::Load(path);
+        EXPECT_EQ(PlayerPrefs::GetString("k"), "1");
+        fs::remove(path + ".damaged");
+        Log::Clear();
+    }
+}
+
+TEST_F(PlayerPrefsTest, UnwritableLocationKeepsSettingsInMemoryWithALogLine) {
+    PlayerPrefs::Load((dir / "missing-dir" / "settings.txt").string());
+    PlayerPrefs::SetString("str_tilt", "1");
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(PlayerPrefs::GetString("str_tilt"), "1");
+    EXPECT_TRUE(Log::Contains("kept in memory"));
+}
+
+TEST_F(PlayerPrefsTest, DecimalReadingTreatsNonNumbersAsTheFallbackAndLogsOnce) {
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    for (Case c : {Case{"0", 0}, Case{"1", 1}, Case{"+2", 2}, Case{"-3", -3}, Case{"abc", 0},
+                   Case{"1.5", 0}, Case{"", 0}, Case{" 1", 0}, Case{"99999999999", 0}}) {
+        PlayerPrefs::SetString("str_tilt", c.stored);
+        EXPECT_EQ(PlayerPrefs::GetDecimal("str_tilt", 0), c.expected) << '"' << c.stored << '"';
+    }
+    Log::Clear();
+    PlayerPrefs::SetString("str_tilt", "x");
+    PlayerPrefs::GetDecimal("str_tilt");
+    PlayerPrefs::GetDecimal("str_tilt");
+    EXPECT_EQ(Log::Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace dash

@@ -1,0 +1,25 @@
+// A small fixture for engine tests: an Engine and an empty loaded scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace dash::test {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::Clear();
+        SceneManager::RegisterBuilder("Test", [](Scene&) {});
+        SceneManager::LoadScene("Test");
+        engine.ProcessLoads();
+    }
+    void Frames(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+    }
+    Engine engine;
+};
+
+}  // namespace dash::test
