@@ -10,7 +10,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
     app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     app.add_option("--product", o.product, "Product name (picks the edition)");
     app.add_option("--lang", o.lang, "System language: en or ja");
-    app.add_option("--level", o.level, "Difficulty for this run: 0, 1 or 2")->check(CLI::Range(0, 2));
+    app.add_option("--level", o.level, "Difficulty for this run: 0, 1 or 2")
+        ->check(CLI::Range(0, 2));
     app.add_option("--seed", o.seed, "Seed of the random source")->capture_default_str();
     app.add_option("--frames", o.frames, "Number of frames to run (headless)");
     app.add_option("--dt", o.dt, "Length of a headless frame in seconds")

@@ -10,14 +10,14 @@ namespace dash {
 struct PlayOptions {
     bool headless = false;
     std::string scene = "Field";
-    std::string product;      ///< empty: the build's product name
-    std::string lang;         ///< empty: from the locale environment
-    int level = -1;           ///< -1: the stored level
+    std::string product;  ///< empty: the build's product name
+    std::string lang;     ///< empty: from the locale environment
+    int level = -1;       ///< -1: the stored level
     uint64_t seed = 12345;
-    int64_t frames = -1;      ///< -1: until the run ends and one second more
+    int64_t frames = -1;  ///< -1: until the run ends and one second more
     double dt = 1.0 / 60.0;
     bool autoplay = false;
-    std::string prefs;        ///< empty: the user's data directory
+    std::string prefs;  ///< empty: the user's data directory
     std::string summaryJson;
     std::string screenshot;
 };

@@ -84,7 +84,8 @@ int RunGame(const PlayOptions& o) {
     int64_t frames = RunHeadless(engine, loop);
 
     if (!o.summaryJson.empty() &&
-        !WriteTextFile(o.summaryJson, MakeRunSummary(frames, EditionOf(Application::productName()))))
+        !WriteTextFile(o.summaryJson,
+                       MakeRunSummary(frames, EditionOf(Application::productName()))))
         return 1;
     return 0;
 }

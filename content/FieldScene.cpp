@@ -107,9 +107,9 @@ void BuildFieldScene(Scene& scene) {
     AddSoundRig(scene);
     GameObject* voice = scene.CreateObject("QuarnVoice");
     voice->AddComponent<AudioSource>();
-    voice->AddComponent<QuarnVoice>()->clips = {MakeClip("voice_ready", 1), MakeClip("voice_fight", 1),
-                                                MakeClip("voice_clear", 1.5f),
-                                                MakeClip("voice_failed", 1.5f)};
+    voice->AddComponent<QuarnVoice>()->clips = {
+        MakeClip("voice_ready", 1), MakeClip("voice_fight", 1), MakeClip("voice_clear", 1.5f),
+        MakeClip("voice_failed", 1.5f)};
 
     BuildHud(scene);
     BuildRunner(scene);

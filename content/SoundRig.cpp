@@ -20,7 +20,8 @@ void AddSoundRig(Scene& scene) {
     bgm->bgmMenu = MakeClip("bgm_menu", 60);
     bgm->bgmWin = MakeClip("bgm_win", 8);
     bgm->bgmLose = MakeClip("bgm_lose", 8);
-    bgm->bgmPlay = {MakeClip("bgm_play_a", 95), MakeClip("bgm_play_b", 95), MakeClip("bgm_play_c", 95)};
+    bgm->bgmPlay = {MakeClip("bgm_play_a", 95), MakeClip("bgm_play_b", 95),
+                    MakeClip("bgm_play_c", 95)};
 
     GameObject* effects = scene.CreateObject("SoundController", &switcher->transform());
     effects->AddComponent<AudioSource>();

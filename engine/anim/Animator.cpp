@@ -32,17 +32,29 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
     floats_[std::string(name)] = target + (change + temp) * e;
 }
 
-float Animator::GetFloat(std::string_view name) const { return Read(floats_, name, 0.0f); }
-void Animator::SetBool(std::string_view name, bool value) { bools_[std::string(name)] = value; }
-bool Animator::GetBool(std::string_view name) const { return Read(bools_, name, false); }
+float Animator::GetFloat(std::string_view name) const {
+    return Read(floats_, name, 0.0f);
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    bools_[std::string(name)] = value;
+}
+bool Animator::GetBool(std::string_view name) const {
+    return Read(bools_, name, false);
+}
 
 void Animator::SetTrigger(std::string_view name) {
     triggers_[std::string(name)] = true;
     ++triggerCounts_[std::string(name)];
 }
 
-void Animator::ResetTrigger(std::string_view name) { triggers_[std::string(name)] = false; }
-bool Animator::IsTriggerSet(std::string_view name) const { return Read(triggers_, name, false); }
-int Animator::TriggerCount(std::string_view name) const { return Read(triggerCounts_, name, 0); }
+void Animator::ResetTrigger(std::string_view name) {
+    triggers_[std::string(name)] = false;
+}
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return Read(triggers_, name, false);
+}
+int Animator::TriggerCount(std::string_view name) const {
+    return Read(triggerCounts_, name, 0);
+}
 
 }  // namespace dash

@@ -21,7 +21,9 @@ void AudioSource::Play() {
     startedAt_ = Time::realtimeSinceStartup();
 }
 
-void AudioSource::Stop() { playing_ = false; }
+void AudioSource::Stop() {
+    playing_ = false;
+}
 
 void AudioSource::PlayOneShot(ClipRef oneShot, float volumeScale) {
     if (oneShot) ++oneShots_;

@@ -16,8 +16,8 @@ namespace dash {
 
 struct AudioClip {
     std::string name;
-    float length = 1;               ///< seconds
-    std::vector<float> samples;     ///< mono, at `frequency`; may be empty
+    float length = 1;            ///< seconds
+    std::vector<float> samples;  ///< mono, at `frequency`; may be empty
     int frequency = 22050;
 };
 using ClipRef = std::shared_ptr<const AudioClip>;

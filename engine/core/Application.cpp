@@ -7,7 +7,8 @@
 namespace dash {
 
 SystemLanguage Application::LanguageFromCode(std::string_view code) {
-    if (code.size() >= 2 && (code[0] == 'j' || code[0] == 'J') && (code[1] == 'a' || code[1] == 'A') &&
+    if (code.size() >= 2 && (code[0] == 'j' || code[0] == 'J') &&
+        (code[1] == 'a' || code[1] == 'A') &&
         (code.size() == 2 || code[2] == '_' || code[2] == '-' || code[2] == '.'))
         return SystemLanguage::Japanese;
     return SystemLanguage::English;

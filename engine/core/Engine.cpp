@@ -36,7 +36,9 @@ Engine& Engine::Get() {
     return *gEngine;
 }
 
-bool Engine::Exists() { return gEngine != nullptr; }
+bool Engine::Exists() {
+    return gEngine != nullptr;
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s) {
     int priority = s->Priority();
@@ -49,7 +51,9 @@ void Engine::NotifyUnloading(Scene& scene) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(scene);
 }
 
-void Engine::ProcessLoads() { SceneManager::ProcessLoads(); }
+void Engine::ProcessLoads() {
+    SceneManager::ProcessLoads();
+}
 
 void Engine::RunFrame(double unscaledDt) {
     // Systems are reached by index: a step may create a system on first use.

@@ -41,7 +41,7 @@ public:
 };
 
 struct EngineConfig {
-    uint64_t seed = 12345;       ///< seed of the random source
+    uint64_t seed = 12345;  ///< seed of the random source
     float fixedDeltaTime = 0.02f;
 };
 

@@ -133,10 +133,18 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
@@ -199,7 +207,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::SetActive(bool on) {
     if (on == activeSelf_) return;
     activeSelf_ = on;
-    bool parentActive = !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
+    bool parentActive =
+        !transform_.parent() || transform_.parent()->gameObject().activeInHierarchy();
     UpdateActiveInHierarchy(parentActive);
 }
 

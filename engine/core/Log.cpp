@@ -19,7 +19,9 @@ void Log::Write(std::string line) {
     gLines.push_back(std::move(line));
 }
 
-const std::vector<std::string>& Log::Lines() { return gLines; }
+const std::vector<std::string>& Log::Lines() {
+    return gLines;
+}
 
 bool Log::Contains(std::string_view text) {
     return std::any_of(gLines.begin(), gLines.end(),
@@ -30,7 +32,11 @@ int Log::Count(std::string_view line) {
     return static_cast<int>(std::count(gLines.begin(), gLines.end(), line));
 }
 
-void Log::Clear() { gLines.clear(); }
-void Log::SetEcho(bool echo) { gEcho = echo; }
+void Log::Clear() {
+    gLines.clear();
+}
+void Log::SetEcho(bool echo) {
+    gEcho = echo;
+}
 
 }  // namespace dash

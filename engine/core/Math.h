@@ -34,7 +34,9 @@ inline const Quaternion kIdentity{1, 0, 0, 0};
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 /// Rotation from Euler angles in degrees, applied z, then x, then y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 /// Euler angles (degrees, each in [0, 360)) of a rotation; inverse of Euler().
 Vector3 EulerAngles(const Quaternion& q);
 /// Facing rotation: forward = `forward`, up as close to `up` as possible.
@@ -57,8 +59,12 @@ float DeltaAngle(float current, float target);
 float MoveTowards(float current, float target, float maxDelta);
 float Clamp01(float v);
 float Lerp(float a, float b, float t);
-inline float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-inline float Magnitude(const Vector3& v) { return glm::length(v); }
+inline float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+inline float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
 Vector3 Normalized(const Vector3& v);  ///< zero for vectors shorter than 1e-5
 
 }  // namespace dash

@@ -21,11 +21,20 @@ std::string Escape(std::string_view s) {
     out.reserve(s.size());
     for (char c : s) {
         switch (c) {
-            case '%': out += "%25"; break;
-            case '=': out += "%3D"; break;
-            case '\r': out += "%0D"; break;
-            case '\n': out += "%0A"; break;
-            default: out += c;
+            case '%':
+                out += "%25";
+                break;
+            case '=':
+                out += "%3D";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -119,13 +128,17 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     gWarnedKeys.erase(std::string(key));
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
 }
 
-void PlayerPrefs::DeleteAll() { values_.clear(); }
+void PlayerPrefs::DeleteAll() {
+    values_.clear();
+}
 
 bool PlayerPrefs::Save() {
     if (path_.empty()) {

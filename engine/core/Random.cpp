@@ -2,7 +2,9 @@
 
 namespace dash {
 
-void Random::Seed(uint64_t seed) { engine_.seed(seed); }
+void Random::Seed(uint64_t seed) {
+    engine_.seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -12,7 +12,9 @@ namespace dash {
 
 // ---- Scene --------------------------------------------------------------------
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(std::move(name));
@@ -24,9 +26,13 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     return raw;
 }
 
-void Scene::AddRoot(GameObject* obj) { roots_.push_back(obj); }
+void Scene::AddRoot(GameObject* obj) {
+    roots_.push_back(obj);
+}
 
-void Scene::RemoveRoot(GameObject* obj) { std::erase(roots_, obj); }
+void Scene::RemoveRoot(GameObject* obj) {
+    std::erase(roots_, obj);
+}
 
 static bool VisitTree(GameObject& o, const std::function<bool(GameObject&)>& fn,
                       bool includeInactive) {
@@ -56,8 +62,8 @@ void Scene::MoveTree(GameObject* root, Scene& target) {
         },
         true);
     for (GameObject* o : tree) {
-        auto it = std::find_if(objects_.begin(), objects_.end(),
-                               [&](auto& p) { return p.get() == o; });
+        auto it =
+            std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
         if (it == objects_.end()) continue;
         target.objects_.push_back(std::move(*it));
         objects_.erase(it);
@@ -158,7 +164,9 @@ void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     s.loads.push_back({name, mode});
 }
 
-Scene* SceneManager::GetActiveScene() { return state().active; }
+Scene* SceneManager::GetActiveScene() {
+    return state().active;
+}
 
 std::vector<Scene*> SceneManager::loadedScenes() {
     std::vector<Scene*> out;
@@ -172,7 +180,9 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
     return nullptr;
 }
 
-Scene& SceneManager::survivorsScene() { return *state().survivors; }
+Scene& SceneManager::survivorsScene() {
+    return *state().survivors;
+}
 
 int SceneManager::SubscribeSceneUnloaded(std::function<void(const Scene&)> handler) {
     State& s = state();
@@ -184,7 +194,9 @@ void SceneManager::UnsubscribeSceneUnloaded(int id) {
     std::erase_if(state().unloadHandlers, [id](auto& h) { return h.first == id; });
 }
 
-void SceneManager::BeginBatch() { ++state().batchDepth; }
+void SceneManager::BeginBatch() {
+    ++state().batchDepth;
+}
 
 void SceneManager::EndBatch() {
     State& s = state();
@@ -205,7 +217,9 @@ void SceneManager::EndBatch() {
     }
 }
 
-bool SceneManager::building() { return state().batchDepth > 0; }
+bool SceneManager::building() {
+    return state().batchDepth > 0;
+}
 
 bool SceneManager::ProcessLoads() {
     State& s = state();
@@ -291,7 +305,9 @@ void SceneManager::MergePending() {
     s.pending.clear();
 }
 
-void SceneManager::QueueAwake(Component* c) { state().awakeQueue.emplace_back(c); }
+void SceneManager::QueueAwake(Component* c) {
+    state().awakeQueue.emplace_back(c);
+}
 
 void SceneManager::RunAwake(Component* c) {
     c->awoken_ = true;
@@ -314,18 +330,24 @@ void SceneManager::RunStarts() {
     } while (!s.pending.empty());
 }
 
-#define DASH_FOR_EACH_LIVE(call)                                     \
-    do {                                                             \
-        auto& list = state().ordered;                                \
-        for (size_t i = 0; i < list.size(); ++i) {                   \
-            Component* c = list[i];                                  \
+#define DASH_FOR_EACH_LIVE(call)                                      \
+    do {                                                              \
+        auto& list = state().ordered;                                 \
+        for (size_t i = 0; i < list.size(); ++i) {                    \
+            Component* c = list[i];                                   \
             if (c && c->started_ && c->isActiveAndEnabled()) c->call; \
-        }                                                            \
+        }                                                             \
     } while (0)
 
-void SceneManager::RunFixedUpdate() { DASH_FOR_EACH_LIVE(FixedUpdate()); }
-void SceneManager::RunUpdate() { DASH_FOR_EACH_LIVE(Update()); }
-void SceneManager::RunLateUpdate() { DASH_FOR_EACH_LIVE(LateUpdate()); }
+void SceneManager::RunFixedUpdate() {
+    DASH_FOR_EACH_LIVE(FixedUpdate());
+}
+void SceneManager::RunUpdate() {
+    DASH_FOR_EACH_LIVE(Update());
+}
+void SceneManager::RunLateUpdate() {
+    DASH_FOR_EACH_LIVE(LateUpdate());
+}
 #undef DASH_FOR_EACH_LIVE
 
 void SceneManager::ResumeSequences(bool endOfFrame) {

@@ -26,8 +26,8 @@ class Sequence {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double resumeAt = 0;       // game time, for Seconds
-        int64_t waitedFrom = 0;    // frame in which the wait began
+        double resumeAt = 0;             // game time, for Seconds
+        int64_t waitedFrom = 0;          // frame in which the wait began
         bool askedAtEndOfFrame = false;  // the wait began in an end-of-frame step
         std::function<bool()> until;
 
@@ -90,10 +90,14 @@ inline auto WaitForSeconds(double seconds) {
     return detail::WaitAwaiter<WaitKind::Seconds>{seconds, {}};
 }
 /// Waits for the sequence step of the next frame.
-inline auto NextFrame() { return detail::WaitAwaiter<WaitKind::NextFrame>{}; }
+inline auto NextFrame() {
+    return detail::WaitAwaiter<WaitKind::NextFrame>{};
+}
 /// Waits for the end of the frame, after rendering (of the next frame when
 /// asked for during or after that step).
-inline auto EndOfFrame() { return detail::WaitAwaiter<WaitKind::EndOfFrame>{}; }
+inline auto EndOfFrame() {
+    return detail::WaitAwaiter<WaitKind::EndOfFrame>{};
+}
 /// Waits until `condition` is true, checked once a frame from the next frame on.
 inline auto WaitUntil(std::function<bool()> condition) {
     return detail::WaitAwaiter<WaitKind::Until>{0, std::move(condition)};

@@ -24,22 +24,38 @@ State gInput;
 void EnsureSystem() {
     if (Engine::Exists()) Engine::Get().System<InputSystem>();
 }
-int Index(Key k) { return static_cast<int>(k); }
+int Index(Key k) {
+    return static_cast<int>(k);
+}
 }  // namespace
 
-bool Input::GetKey(Key k) { return gInput.held[Index(k)]; }
-bool Input::GetKeyDown(Key k) { return gInput.down[Index(k)]; }
-bool Input::GetKeyUp(Key k) { return gInput.up[Index(k)]; }
+bool Input::GetKey(Key k) {
+    return gInput.held[Index(k)];
+}
+bool Input::GetKeyDown(Key k) {
+    return gInput.down[Index(k)];
+}
+bool Input::GetKeyUp(Key k) {
+    return gInput.up[Index(k)];
+}
 
 void Input::SetKey(Key k, bool down) {
     EnsureSystem();
     gInput.queue.push_back({Index(k), down});
 }
 
-Vector2 Input::mousePosition() { return gInput.pointer; }
-bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && gInput.buttonHeld[b]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kButtons && gInput.buttonDown[b]; }
-void Input::SetMousePosition(const Vector2& p) { gInput.pointer = p; }
+Vector2 Input::mousePosition() {
+    return gInput.pointer;
+}
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < kButtons && gInput.buttonHeld[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < kButtons && gInput.buttonDown[b];
+}
+void Input::SetMousePosition(const Vector2& p) {
+    gInput.pointer = p;
+}
 
 void Input::SetMouseButton(int button, bool down) {
     if (button < 0 || button >= kButtons) return;

@@ -11,8 +11,27 @@
 namespace dash {
 
 enum class Key : int {
-    Unknown = 0, Escape, R, Space, Return, W, A, S, D, C, V, Z, X, F, Up, Down, Left, Right,
-    LeftShift, LeftControl, Count
+    Unknown = 0,
+    Escape,
+    R,
+    Space,
+    Return,
+    W,
+    A,
+    S,
+    D,
+    C,
+    V,
+    Z,
+    X,
+    F,
+    Up,
+    Down,
+    Left,
+    Right,
+    LeftShift,
+    LeftControl,
+    Count
 };
 
 class Input {

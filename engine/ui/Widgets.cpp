@@ -4,7 +4,9 @@
 
 namespace dash {
 
-void Slider::SetValue(float v) { value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue)); }
+void Slider::SetValue(float v) {
+    value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
+}
 
 float Slider::normalizedValue() const {
     float range = maxValue - minValue;

@@ -1,8 +1,8 @@
 #include "game/match/CanvasController.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdio>
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -37,10 +37,13 @@ std::string CanvasController::FormatTimeLeft(float timeLeft) {
 }
 
 void CanvasController::TranslateActiveLabels() {
-    for (Text* label : FindObjectsOfType<Text>()) label->text = Localizer::LocalizedString(label->text);
+    for (Text* label : FindObjectsOfType<Text>())
+        label->text = Localizer::LocalizedString(label->text);
 }
 
-void CanvasController::Awake() { instance = this; }
+void CanvasController::Awake() {
+    instance = this;
+}
 
 void CanvasController::Start() {
     TranslateActiveLabels();
@@ -74,7 +77,8 @@ void CanvasController::ShowPanelFinish(float score, std::string_view message) {
         Log::Info("CanvasController: the scene has no on-screen control rig to hide");
     if (GameObject* banner = Find("QuarnAdBanner")) banner->SendMessage("Show");
     if (GameObject* interstitial = Find("QuarnInterstitial")) {
-        Handle<AlertViewController> alert = gameObject().GetComponentInChildren<AlertViewController>();
+        Handle<AlertViewController> alert =
+            gameObject().GetComponentInChildren<AlertViewController>();
         interstitial->SendMessage("ShowLoadingSlider", alert);
     }
 }

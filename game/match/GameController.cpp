@@ -33,7 +33,8 @@ void GameController::Start() {
 void GameController::ViewDidLoad() {
     isPlaying = false;
     if (BGMController* bgm = BGMController::instance.Get()) bgm->PlayBGM(BGMController::Clip::Play);
-    if (SpawnHunterController* hunters = SpawnHunterController::instance.Get()) hunters->InitSpawn();
+    if (SpawnHunterController* hunters = SpawnHunterController::instance.Get())
+        hunters->InitSpawn();
     if (SpawnItemController* items = SpawnItemController::instance.Get()) {
         for (int i = 0; i < items->maxCount; ++i) items->SpawnItem(items->powerItemPrefab);
     }
@@ -96,8 +97,10 @@ void GameController::End(std::string_view trigger, int bgmClip, std::string_view
     if (Animator* anim = PlayerAnimator()) anim->SetTrigger(trigger);
     if (BGMController* bgm = BGMController::instance.Get())
         bgm->PlayBGM(static_cast<BGMController::Clip>(bgmClip));
-    if (CanvasController* hud = CanvasController::instance.Get()) hud->ShowPanelFinish(score, message);
-    if (QuarnVoice* voice = QuarnVoice::instance.Get()) voice->Voice(static_cast<QuarnVoice::Clip>(voiceClip));
+    if (CanvasController* hud = CanvasController::instance.Get())
+        hud->ShowPanelFinish(score, message);
+    if (QuarnVoice* voice = QuarnVoice::instance.Get())
+        voice->Voice(static_cast<QuarnVoice::Clip>(voiceClip));
     GameOver();
 }
 
@@ -123,7 +126,8 @@ void GameController::DoRestart() {
 }
 
 void GameController::DoMenu() {
-    if (SceneController* sc = SceneController::instance.Get()) sc->LoadScene("Main", kFadeOutSeconds);
+    if (SceneController* sc = SceneController::instance.Get())
+        sc->LoadScene("Main", kFadeOutSeconds);
 }
 
 void GameController::PlaySoundRestart() {

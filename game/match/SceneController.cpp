@@ -32,7 +32,8 @@ void SceneController::LoadScene(const std::string& sceneName, float fade) {
     timeFadeOut = fade < 0.01f ? 0.01f : std::min(fade, 5.0f);
     DontDestroyOnLoad(&gameObject());
     if (!unloadSubscription)
-        unloadSubscription = SceneManager::SubscribeSceneUnloaded([this](const Scene&) { OnSceneUnloaded(); });
+        unloadSubscription =
+            SceneManager::SubscribeSceneUnloaded([this](const Scene&) { OnSceneUnloaded(); });
     SceneManager::LoadScene(sceneName, LoadSceneMode::Single);
 }
 

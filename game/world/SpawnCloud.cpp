@@ -5,7 +5,9 @@
 
 namespace dash {
 
-void SpawnCloud::Start() { Log::Info("Waypoint Count:{}", listWaypoint.size()); }
+void SpawnCloud::Start() {
+    Log::Info("Waypoint Count:{}", listWaypoint.size());
+}
 
 Vector3 SpawnCloud::GetNewCloudPosition() const {
     Vector3 p = transform().position();
@@ -24,6 +26,8 @@ Vector3 SpawnCloud::GetNewGroundPositionAroundObject(const GameObject&, float) c
     return GetNewGroundPosition();
 }
 
-Vector3 SpawnCloud::GetNewGroundPositionAwayFromPlayer(float) const { return GetNewGroundPosition(); }
+Vector3 SpawnCloud::GetNewGroundPositionAwayFromPlayer(float) const {
+    return GetNewGroundPosition();
+}
 
 }  // namespace dash

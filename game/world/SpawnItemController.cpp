@@ -12,7 +12,9 @@ void SpawnItemController::Awake() {
     itemFolder = f ? f : CreateGameObject("ItemFolder");
 }
 
-void SpawnItemController::Start() { spawnCloud = FindObjectOfType<SpawnCloud>(); }
+void SpawnItemController::Start() {
+    spawnCloud = FindObjectOfType<SpawnCloud>();
+}
 
 void SpawnItemController::InitSpawn() {
     for (int i = 0; i < maxCount; ++i) SpawnItem(powerItemPrefab);
@@ -26,7 +28,8 @@ GameObject* SpawnItemController::SpawnItem(const TemplateRef& tmpl) {
     }
     Vector3 p = cloud->GetNewCloudPosition();
     GameObject* folderObject = itemFolder.Get();
-    GameObject* item = Instantiate(*tmpl, p, kIdentity, folderObject ? &folderObject->transform() : nullptr);
+    GameObject* item =
+        Instantiate(*tmpl, p, kIdentity, folderObject ? &folderObject->transform() : nullptr);
     item->transform().RotateAroundUp(Random::Range(0.0f, 360.0f));
     return item;
 }

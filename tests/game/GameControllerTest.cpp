@@ -1,0 +1,157 @@
+#include "FieldFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "game/cameras/SimpleAutoCam.h"
+#include "game/match/SceneController.h"
+
+namespace dash {
+namespace {
+
+using test::FieldTest;
+
+TEST_F(FieldTest, ClockHoldsAtNinetySecondsDuringTheStartWait) {
+    LoadField();
+    EXPECT_EQ(Label("LabelTime"), "Time Left 1'30.0");
+    EXPECT_EQ(Label("LabelScore"), "SCORE 00000000");
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    Frames(149);  // 150 frames in: 2.5 s after the start sequence began in frame 1 is frame 151
+    EXPECT_FALSE(game().isPlaying);
+    EXPECT_TRUE(hud().panelStart->activeSelf());
+    EXPECT_FLOAT_EQ(game().TimeLeft(), 90);
+    Frames(1);
+    EXPECT_TRUE(game().isPlaying);
+    EXPECT_FALSE(hud().panelStart->activeSelf());
+}
+
+TEST_F(FieldTest, PointsCountOnlyWhilePlaying) {
+    LoadField();
+    game().AddScore(500);  // start wait
+    SkipStart();
+    game().AddScore(1000);
+    EXPECT_FLOAT_EQ(game().Score(), 1000);
+    EXPECT_EQ(Label("LabelScore"), "SCORE 00001000");
+    game().Lose();
+    game().AddScore(1000);  // after the end, e.g. a late crystal
+    EXPECT_FLOAT_EQ(game().Score(), 1000);
+}
+
+TEST_F(FieldTest, WholeRunIsWonWhenTheClockReachesZero) {
+    LoadField();
+    SkipStart();
+    int frames = 0;
+    while (!game().finished() && frames < 6000) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 90 * 60, 2);
+    EXPECT_EQ(game().result(), "Clear!!");
+    EXPECT_FLOAT_EQ(game().TimeLeft(), 0);
+    EXPECT_FALSE(game().isPlaying);
+    EXPECT_EQ(Label("LabelTime"), "Time Left 0'00.0");
+    EXPECT_EQ(Label("TextFinishMessage"), "Clear!!");
+    EXPECT_EQ(game().Player()->GetComponent<Animator>()->TriggerCount("Win"), 1);
+    EXPECT_TRUE(FindObjectOfType<SimpleAutoCam>()->m_LookFromFront);
+}
+
+TEST_F(FieldTest, FrameLongerThanTheTimeLeftWinsInThatFrameAtExactlyZero) {
+    LoadField();
+    SkipStart();
+    while (game().TimeLeft() > 0.2f) Frames(1);
+    ASSERT_FALSE(game().finished());
+    Frames(1, 0.3);  // longer than the time left, shorter than the 1/3 s cap
+    EXPECT_EQ(game().TimeLeft(), 0.0f);
+    EXPECT_EQ(Label("LabelTime"), "Time Left 0'00.0");
+    EXPECT_EQ(game().result(), "Clear!!");
+}
+
+TEST_F(FieldTest, LoseEndsTheRunWithTheLossMessage) {
+    LoadField();
+    SkipStart();
+    game().Lose();
+    EXPECT_EQ(game().result(), "Failed.");
+    EXPECT_EQ(Label("TextFinishMessage"), "Failed.");
+    EXPECT_EQ(game().Player()->GetComponent<Animator>()->TriggerCount("Lose"), 1);
+    float left = game().TimeLeft();
+    Frames(30);
+    EXPECT_FLOAT_EQ(game().TimeLeft(), left);  // the clock stopped
+}
+
+TEST_F(FieldTest, ChasersPlayAtLowVolumeOneFrameAfterTheEnd) {
+    LoadField();
+    SkipStart();
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* h = CreateGameObject("Hunter");
+        h->tag = "Hunter";
+        sources.push_back(h->AddComponent<AudioSource>());
+    }
+    game().Lose();
+    for (auto* s : sources) EXPECT_FLOAT_EQ(s->volume, 1);
+    Frames(1);
+    for (auto* s : sources) EXPECT_FLOAT_EQ(s->volume, 0.1f);
+    GameObject* late = CreateGameObject("Hunter");
+    late->tag = "Hunter";
+    auto* lateSource = late->AddComponent<AudioSource>();
+    Frames(2);
+    EXPECT_FLOAT_EQ(lateSource->volume, 1);  // later chasers keep their own volume
+}
+
+TEST_F(FieldTest, StoredTiltSetsTheChaseCameraTilt) {
+    struct Case {
+        const char* stored;  // nullptr: no key
+        bool tilt;
+    };
+    for (Case c : {Case{nullptr, true}, Case{"0", true}, Case{"1", false}, Case{"7", false},
+                   Case{"not a number", true}}) {
+        PlayerPrefs::DeleteAll();
+        if (c.stored) PlayerPrefs::SetString("str_tilt", c.stored);
+        Log::Clear();
+        LoadField();
+        EXPECT_EQ(FindObjectOfType<SimpleAutoCam>()->m_UseTilt, c.tilt)
+            << (c.stored ? c.stored : "absent");
+        if (c.stored && std::string(c.stored) == "not a number")
+            EXPECT_TRUE(Log::Contains("str_tilt"));
+    }
+}
+
+TEST_F(FieldTest, StartPlacesTheRigAtTheRunnerFacingBack) {
+    LoadField();
+    Transform& rig = FindObjectOfType<SimpleAutoCam>()->transform();
+    Transform& runner = game().Player()->transform();
+    EXPECT_NEAR(glm::distance(rig.position(), runner.position()), 0, 1e-4f);
+    EXPECT_NEAR(glm::dot(rig.forward(), runner.forward()), -1, 1e-4f);
+}
+
+TEST_F(FieldTest, EscapeDuringTheStartGoesToTheTitle) {
+    LoadField();
+    Input::PressKey(Key::Escape);
+    Frames(1);
+    Input::ReleaseKey(Key::Escape);
+    Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
+}
+
+TEST_F(FieldTest, HoldingRRestartsOnEveryFrameAlsoInTheNewScene) {
+    LoadField();
+    SkipStart();
+    game().AddScore(300);
+    Input::PressKey(Key::R);
+    Handle<GameController> first = GameController::instance;
+    Frames(1);
+    Handle<GameController> second = GameController::instance;
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(second);
+    EXPECT_FLOAT_EQ(second->Score(), 0);
+    Frames(1);
+    EXPECT_FALSE(second);  // restarted again while R is held
+    Input::ReleaseKey(Key::R);
+    Frames(2);
+    Handle<GameController> settled = GameController::instance;
+    Frames(1);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Field");
+}
+
+}  // namespace
+}  // namespace dash
