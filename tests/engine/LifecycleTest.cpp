@@ -46,7 +46,8 @@ TEST_F(LifecycleTest, CallsFollowTheFrameOrder) {
     CreateGameObject("a")->AddComponent<Recorder>("a");
     // 0.02 s frames: exactly one fixed step each.
     engine.RunFrame(0.02);
-    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"};
+    std::vector<std::string> expected = {"a.Awake", "a.OnEnable", "a.Start", "a.Update",
+                                         "a.LateUpdate"};
     EXPECT_EQ(gCalls, expected);
     gCalls.clear();
     engine.RunFrame(0.02);
@@ -80,7 +81,7 @@ TEST_F(LifecycleTest, ExecutionOrderBeatsCreationOrder) {
     std::vector<std::string> starts;
     for (auto& c : gCalls)
         if (c.ends_with(".Start") || c.ends_with(".Update")) starts.push_back(c);
-    std::vector<std::string> expected = {"early.Start", "mid.Start",  "late.Start",
+    std::vector<std::string> expected = {"early.Start",  "mid.Start",  "late.Start",
                                          "early.Update", "mid.Update", "late.Update"};
     EXPECT_EQ(starts, expected);
 }
@@ -106,8 +107,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
     o->SetActive(true);
     engine.RunFrame(1.0 / 60);
     o->SetActive(false);
-    std::vector<std::string> expected = {"o.Awake", "o.OnEnable", "o.Start", "o.Update", "o.LateUpdate",
-                                         "o.OnDisable"};
+    std::vector<std::string> expected = {"o.Awake",  "o.OnEnable",   "o.Start",
+                                         "o.Update", "o.LateUpdate", "o.OnDisable"};
     EXPECT_EQ(gCalls, expected);
 }
 
@@ -138,8 +139,9 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childHandle);
     // Both still got the frame's LateUpdate; the child goes with its parent.
-    std::vector<std::string> expected = {"p.Update",    "c.Update",    "p.LateUpdate", "c.LateUpdate",
-                                         "c.OnDisable", "c.OnDestroy", "p.OnDisable",  "p.OnDestroy"};
+    std::vector<std::string> expected = {"p.Update",     "c.Update",    "p.LateUpdate",
+                                         "c.LateUpdate", "c.OnDisable", "c.OnDestroy",
+                                         "p.OnDisable",  "p.OnDestroy"};
     EXPECT_EQ(gCalls, expected);
 }
 

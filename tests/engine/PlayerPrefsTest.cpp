@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 class PlayerPrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("dash_prefs_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("dash_prefs_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = (dir / "settings.txt").string();
@@ -50,8 +51,9 @@ TEST_F(PlayerPrefsTest, ValuesSurviveSaveAndLoadIncludingAwkwardCharacters) {
 }
 
 TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
-    for (const char* damaged : {"garbage without header\n", "# Dash Off stored settings v1\nno equals sign\n",
-                                "# Dash Off stored settings v1\nk=bad%escape%Z\n"}) {
+    for (const char* damaged :
+         {"garbage without header\n", "# Dash Off stored settings v1\nno equals sign\n",
+          "# Dash Off stored settings v1\nk=bad%escape%Z\n"}) {
         WriteFile(damaged);
         PlayerPrefs::Load(path);
         EXPECT_FALSE(PlayerPrefs::HasKey("k")) << damaged;

@@ -109,7 +109,8 @@ public:
 TEST_F(SceneTest, AdditiveLoadFromAwakeCompletesBeforeAnyStart) {
     auto& watcher = engine.System<LoadWatcher>();
     SceneManager::RegisterBuilder("City", [](Scene& s) { s.CreateObject("Street"); });
-    SceneManager::RegisterBuilder("Play", [](Scene& s) { s.CreateObject("Setup")->AddComponent<AdditiveLoader>(); });
+    SceneManager::RegisterBuilder(
+        "Play", [](Scene& s) { s.CreateObject("Setup")->AddComponent<AdditiveLoader>(); });
     SceneManager::LoadScene("Play");
     engine.RunFrame(1.0 / 60);  // the load happens at this frame's end
     ASSERT_EQ(SceneManager::loadedScenes().size(), 2u);
@@ -126,7 +127,8 @@ TEST_F(SceneTest, SingleLoadReplacesEveryLoadedSceneAndNotifiesEach) {
     SceneManager::LoadScene("City", LoadSceneMode::Additive);
     engine.ProcessLoads();
     std::vector<std::string> unloaded;
-    int id = SceneManager::SubscribeSceneUnloaded([&](const Scene& s) { unloaded.push_back(s.name()); });
+    int id =
+        SceneManager::SubscribeSceneUnloaded([&](const Scene& s) { unloaded.push_back(s.name()); });
     GameObject* survivor = CreateGameObject("Survivor");
     DontDestroyOnLoad(survivor);
     SceneManager::LoadScene("Test");

@@ -18,7 +18,8 @@ TEST(MathTest, AxesAndEulerConventions) {
     ExpectNear(EulerAngles(Euler(10, 241, 5)), {10, 241, 5}, 1e-3f);
     ExpectNear(LookRotation({1, 0, 0}) * vec3::forward, {1, 0, 0});
     ExpectNear(LookRotation({0, 0, -1}) * vec3::up, {0, 1, 0});
-    ExpectNear(LookRotation({0, 1, 0}) * vec3::forward, {0, 1, 0});  // parallel to up: still faces it
+    ExpectNear(LookRotation({0, 1, 0}) * vec3::forward,
+               {0, 1, 0});  // parallel to up: still faces it
     EXPECT_NEAR(SignedAngle({0, 0, 1}, {1, 0, 0}, vec3::up), 90, 1e-4f);
 }
 
