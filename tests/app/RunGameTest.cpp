@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+
+namespace dash {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("dash_app_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    nlohmann::json Run(PlayOptions o) {
+        o.headless = true;
+        if (o.prefs.empty()) o.prefs = (dir / "settings.txt").string();
+        o.summaryJson = (dir / "summary.json").string();
+        EXPECT_EQ(RunGame(o), 0);
+        std::ifstream in(o.summaryJson);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    fs::path dir;
+};
+
+TEST_F(RunGameTest, HeadlessRunIsWonAndSummarised) {
+    nlohmann::json s = Run({});
+    ASSERT_FALSE(s.is_discarded());
+    EXPECT_EQ(s["result"], "Clear!!");
+    EXPECT_EQ(s["timeLeft"], 0.0);
+    EXPECT_EQ(s["edition"], "Velda");
+    EXPECT_NEAR(s["frames"].get<int>(), 5550 + 60, 5);
+    EXPECT_EQ(s["labels"]["LabelTime"], "Time Left 0'00.0");
+    EXPECT_EQ(s["labels"]["TextFinishMessage"], "Clear!!");
+    ASSERT_TRUE(s["runner"].is_array());
+    EXPECT_EQ(s["runner"].size(), 3u);
+    EXPECT_TRUE(s.contains("hunters"));
+    EXPECT_TRUE(s.contains("score"));
+}
+
+TEST_F(RunGameTest, JapaneseRunShowsJapaneseLabels) {
+    PlayOptions o;
+    o.lang = "ja";
+    nlohmann::json s = Run(o);
+    EXPECT_EQ(s["result"], "Clear!!");
+    EXPECT_EQ(s["labels"]["LabelTime"], "残り時間 0'00.0");
+    EXPECT_EQ(s["labels"]["TextFinishMessage"], "逃げ切り成功！");
+}
+
+TEST_F(RunGameTest, FrameLimitStopsEarlyWithNoResult) {
+    PlayOptions o;
+    o.frames = 10;
+    nlohmann::json s = Run(o);
+    EXPECT_EQ(s["result"], "none");
+    EXPECT_EQ(s["frames"], 10);
+    EXPECT_EQ(s["labels"]["LabelTime"], "Time Left 1'30.0");
+}
+
+TEST_F(RunGameTest, BadInputsFallBackAndTheRunStillEnds) {
+    std::ofstream(dir / "damaged.txt") << "\x01\x02 not a settings file";
+    PlayOptions o;
+    o.lang = "xx";
+    o.prefs = (dir / "damaged.txt").string();
+    o.frames = 5;
+    nlohmann::json s = Run(o);
+    EXPECT_EQ(s["frames"], 5);
+    EXPECT_TRUE(Log::Contains("Unknown language \"xx\"; using English"));
+    EXPECT_TRUE(Log::Contains("is damaged"));
+    EXPECT_TRUE(fs::exists(dir / "damaged.txt.damaged"));
+}
+
+TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
+    const char* good[] = {"dashoff", "--headless", "--lang", "ja",       "--level",
+                          "2",       "--seed",     "9",      "--frames", "30"};
+    PlayOptions o;
+    EXPECT_FALSE(ParseCommandLine(10, const_cast<char**>(good), o).has_value());
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.lang, "ja");
+    EXPECT_EQ(o.level, 2);
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(o.frames, 30);
+    const char* bad[] = {"dashoff", "--level", "5"};
+    PlayOptions b;
+    auto code = ParseCommandLine(3, const_cast<char**>(bad), b);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+}
+
+}  // namespace
+}  // namespace dash
