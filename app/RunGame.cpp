@@ -10,6 +10,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "game/match/GameController.h"
+#include "game/world/AppChanger.h"
 
 #ifndef DASH_PRODUCT_NAME
 #define DASH_PRODUCT_NAME "Velda Dash Off"
@@ -18,6 +19,11 @@
 namespace dash {
 
 namespace {
+
+std::string EditionKey(const std::string& product) {
+    int index = AppChanger::ChooseEdition(product);
+    return index < 0 ? std::string() : Editions()[index].key;
+}
 
 void ApplyLanguage(const std::string& lang) {
     if (lang.empty()) {
@@ -39,14 +45,6 @@ std::string PrefsPath(const std::string& given) {
         return {};
     }
     return (std::filesystem::path(dir) / "settings.txt").string();
-}
-
-/// The edition key the product name starts with (the last match), or "".
-std::string EditionOf(const std::string& product) {
-    std::string edition;
-    for (const char* key : {"Velda", "Torsk", "Mirelo", "Quenbry"})
-        if (product.rfind(key, 0) == 0) edition = key;
-    return edition;
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ int RunGame(const PlayOptions& o) {
 
     if (!o.summaryJson.empty() &&
         !WriteTextFile(o.summaryJson,
-                       MakeRunSummary(frames, EditionOf(Application::productName()))))
+                       MakeRunSummary(frames, EditionKey(Application::productName()))))
         return 1;
     return 0;
 }

@@ -2,6 +2,7 @@
 // edition setup loads on top.
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
+#include "content/Templates.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
@@ -12,6 +13,7 @@
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
 #include "game/match/Localizer.h"
+#include "game/world/AppChanger.h"
 #include "game/world/SpawnCloud.h"
 #include "game/world/SpawnItemController.h"
 
@@ -121,12 +123,23 @@ void BuildFieldScene(Scene& scene) {
     scene.CreateObject("ItemFolder");
     scene.CreateObject("SpawnHunterController")->AddComponent<SpawnHunterController>();
     scene.CreateObject("SpawnItemController")->AddComponent<SpawnItemController>();
+
+    // Last: it places the cloud, the runner and the rig, and loads the city.
+    scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
 }
 
 void BuildMainScene(Scene& scene) {
     AddSoundRig(scene);
     GameObject* canvas = scene.CreateObject(kCanvasName);
-    canvas->AddComponent<Text>()->text = "Velda Dash Off";
+    auto* changer = scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
+    GameObject* title = scene.CreateObject("TextTitle", &canvas->transform());
+    auto* titleText = title->AddComponent<Text>();
+    titleText->text = "Velda Dash Off";
+    changer->textTitle = titleText;
+    GameObject* licence = scene.CreateObject("TextLicence", &canvas->transform());
+    auto* licenceText = licence->AddComponent<Text>();
+    licenceText->text = "City map: Pellor";
+    changer->textLicence = licenceText;
 }
 
 void RegisterScenes() {
