@@ -192,6 +192,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     uint64_t serial_ = 0;  // creation order, for stable execution order
+    int64_t slot_ = -1;    // index in the frame's list (>= 0) or the pending list (<= -2)
     std::vector<Sequence> sequences_;
 };
 

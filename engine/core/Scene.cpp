@@ -125,11 +125,9 @@ SceneManager::State& SceneManager::state() {
 }
 
 void SceneManager::Reset() {
+    // A new engine starts clean, scene builders included.
     Shutdown();
-    auto& slot = *gStateSlot();
-    auto builders = slot ? std::move(slot->builders) : decltype(State::builders){};
-    slot = std::make_unique<State>();
-    slot->builders = std::move(builders);
+    *gStateSlot() = std::make_unique<State>();
 }
 
 void SceneManager::Shutdown() {
@@ -270,39 +268,45 @@ bool OrderLess(const Component* a, const Component* b) {
 void SceneManager::Register(Component* c) {
     State& s = state();
     c->serial_ = s.nextSerial++;
+    c->slot_ = -2 - static_cast<int64_t>(s.pending.size());
     s.pending.push_back(c);
 }
 
 void SceneManager::Unregister(Component* c) {
+    // O(1): each component knows its slot; the holes are compacted at the next merge.
     State& s = state();
-    auto it = std::find(s.pending.begin(), s.pending.end(), c);
-    if (it != s.pending.end()) {
-        s.pending.erase(it);
-        return;
-    }
-    auto pos = std::find(s.ordered.begin(), s.ordered.end(), c);
-    if (pos != s.ordered.end()) {
-        *pos = nullptr;
+    if (c->slot_ >= 0) {
+        s.ordered[static_cast<size_t>(c->slot_)] = nullptr;
         s.orderedHasHoles = true;
+    } else if (c->slot_ <= -2) {
+        s.pending[static_cast<size_t>(-2 - c->slot_)] = nullptr;
     }
+    c->slot_ = -1;
 }
 
 void SceneManager::MergePending() {
     State& s = state();
-    if (s.orderedHasHoles) {
-        std::erase(s.ordered, nullptr);
-        s.orderedHasHoles = false;
+    bool any = false;
+    for (Component* c : s.pending) any |= c != nullptr;
+    if (!any && !s.orderedHasHoles) {
+        s.pending.clear();
+        return;
     }
-    if (s.pending.empty()) return;
-    for (Component* c : s.pending) {
-        // After the last of its class order: creation order within the order.
-        auto at = std::upper_bound(s.ordered.begin(), s.ordered.end(), c,
-                                   [](const Component* x, const Component* y) {
-                                       return x->ExecutionOrder() < y->ExecutionOrder();
-                                   });
-        s.ordered.insert(at, c);
-    }
+    std::erase(s.ordered, nullptr);
+    std::erase(s.pending, nullptr);
+    s.orderedHasHoles = false;
+    // Stable on both sides: within a class order, older components first.
+    auto byOrder = [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    };
+    std::stable_sort(s.pending.begin(), s.pending.end(), byOrder);
+    std::vector<Component*> merged;
+    merged.reserve(s.ordered.size() + s.pending.size());
+    std::merge(s.ordered.begin(), s.ordered.end(), s.pending.begin(), s.pending.end(),
+               std::back_inserter(merged), byOrder);
+    s.ordered = std::move(merged);
     s.pending.clear();
+    for (size_t i = 0; i < s.ordered.size(); ++i) s.ordered[i]->slot_ = static_cast<int64_t>(i);
 }
 
 void SceneManager::QueueAwake(Component* c) {
@@ -360,7 +364,7 @@ void SceneManager::ResumeSequences(bool endOfFrame) {
     auto& pending = state().pending;
     for (size_t i = 0; i < pending.size(); ++i) {
         Component* c = pending[i];
-        if (c->hasSequences() && !c->destroyed_) c->ResumeSequences(endOfFrame);
+        if (c && c->hasSequences() && !c->destroyed_) c->ResumeSequences(endOfFrame);
     }
 }
 

@@ -64,6 +64,7 @@ class SceneManager {
 public:
     static constexpr const char* kSurvivorsSceneName = "DontDestroyOnLoad";
 
+    /// Builders belong to the current Engine: register them after making it.
     static void RegisterBuilder(const std::string& name, SceneBuilder builder);
     static bool HasBuilder(std::string_view name);
     /// Asks for a load; carried out at the end of the frame, or at once (in
