@@ -1,0 +1,189 @@
+// The Bullet side of the physics service (private to engine/physics).
+//
+// Every collider in the world has a ColliderProxy. A collider is placed in one
+// of two ways: as its own Bullet collision object (static colliders, and every
+// trigger, which follow their transforms), or as a child of its rigidbody's
+// compound shape. Each btCollisionObject carries its proxy in the user
+// pointer; the user index says which kind (kObjectCollider or kObjectBody).
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+
+namespace dash {
+
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion ToQuat(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+inline constexpr int kObjectCollider = 1;
+inline constexpr int kObjectBody = 2;
+
+/// Broadphase groups: which kinds of object may pair at all.
+enum PhysicsGroup : int {
+    kGroupDynamic = 1,
+    kGroupStatic = 2,
+    kGroupKinematic = 4,
+    kGroupStaticTrigger = 8,
+    kGroupMovingTrigger = 16,  // a trigger with a rigidbody
+};
+
+enum class ColliderRole { Detached, Object, BodyChild };
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    uint64_t id = 0;   // creation order: stable order of callbacks
+    size_t index = 0;  // in PhysicsWorld::colliders
+    ColliderRole role = ColliderRole::Detached;
+    Rigidbody* rigidbody = nullptr;  // owning body (child) or attached body (trigger)
+    int childIndex = -1;
+    bool leaving = false;  // being taken out of its body
+    std::unique_ptr<btCollisionShape> shape;
+    // Mesh colliders: the scaled vertices and the indices Bullet reads from.
+    std::vector<btVector3> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<btCollisionObject> object;  // own object (role Object)
+    uint64_t stamp = 0;                         // transform chain stamp when last pushed
+    Vector3 scale{1, 1, 1};
+};
+
+struct BodyProxy {
+    Rigidbody* rigidbody = nullptr;
+    size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape empty;
+    std::vector<ColliderProxy*> children;
+    bool inWorld = false;
+    uint64_t stamp = 0;
+    // Settings as last applied to Bullet.
+    float mass = -1;
+    bool useGravity = true;
+    bool kinematic = false;
+    float drag = -1, angularDrag = -1, dampingDt = 0;
+    int constraints = -1;
+    // A pending MovePosition / MoveRotation.
+    bool hasMovePosition = false, hasMoveRotation = false;
+    Vector3 movePosition{0, 0, 0};
+    Quaternion moveRotation{1, 0, 0, 0};
+    Vector3 preStepVelocity{0, 0, 0};
+};
+
+/// A pair of colliders touching after a step.
+struct ContactPair {
+    uint64_t idA = 0, idB = 0;  // idA < idB
+    bool trigger = false;
+    Handle<Collider> a, b;
+    Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
+    uint32_t contactBegin = 0, contactCount = 0;  // in PhysicsWorld::contacts, seen by A
+    bool SameKey(const ContactPair& o) const {
+        return idA == o.idA && idB == o.idB && trigger == o.trigger;
+    }
+    bool operator<(const ContactPair& o) const {
+        if (idA != o.idA) return idA < o.idA;
+        if (idB != o.idB) return idB < o.idB;
+        return trigger < o.trigger;
+    }
+};
+
+/// Combines broadphase groups with the rule that colliders of one body never pair.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+struct PhysicsWorld {
+    PhysicsWorld();
+    ~PhysicsWorld();
+
+    // Membership (called by the components).
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Refresh(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    /// Applies the rigidbody's fields to Bullet when they changed.
+    void ApplySettings(BodyProxy& b);
+
+    void Step(float dt);
+    /// Pushes moved transforms of placed colliders and bodies into Bullet.
+    void SyncTransforms();
+    /// Rebuilds the broadphase trees after many insertions (before queries).
+    void PrepareQueries();
+
+    // Queries (PhysicsQueries.cpp).
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                 bool hitTriggers, RaycastHit* nearest, std::vector<RaycastHit>* all);
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                    float maxDistance, int layerMask, bool hitTriggers, RaycastHit* nearest,
+                    std::vector<RaycastHit>* all);
+    /// Returns true on the first overlap when `out` is null.
+    bool Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers,
+                 std::vector<Collider*>* out);
+    void CollectStaticGeometry(std::vector<Vector3>& vertices, std::vector<int>& indices,
+                               const std::function<bool(const Collider&)>& filter);
+
+    /// The collider of a Bullet object (child `childIndex` for bodies), or null.
+    static ColliderProxy* ProxyOf(const btCollisionObject* obj, int childIndex);
+    /// The shape's world transform of a placed collider.
+    btTransform ShapeWorldTransform(const ColliderProxy& p) const;
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter pairFilter;
+    Vector3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    uint64_t nextId = 1;
+    int insertsSinceOptimize = 0;
+    float lastDt = 0.02f;
+
+    // Contact bookkeeping, reused between steps.
+    std::vector<ContactPair> pairs, previousPairs;
+    std::vector<ContactPoint> contacts;
+    Collision scratch;
+    bool delivering = false;
+
+    // Query scratch.
+    std::vector<const btDbvtNode*> nodeStack;
+    std::vector<Collider*> overlapScratch;
+
+private:
+    void Place(ColliderProxy& p, Rigidbody* leaving);
+    void Unplace(ColliderProxy& p);
+    void PlaceObject(ColliderProxy& p, Rigidbody* attached);
+    void RemoveObject(ColliderProxy& p);
+    bool BuildShape(ColliderProxy& p, const Vector3& scale);
+    void RebuildBody(BodyProxy& b);
+    void RemoveBodyFromWorld(BodyProxy& b);
+    void AddBodyToWorld(BodyProxy& b);
+    /// Re-places every collider whose nearest rigidbody is `rb` (not `leaving`).
+    void ReplaceCollidersOf(Rigidbody& rb, Rigidbody* leaving);
+    void CollectPairs();
+    void DeliverEvents();
+    void Send(int phase, const ContactPair& pair, bool toA);
+};
+
+/// Changes whenever the transform or any parent changes placement or parent.
+uint64_t ChainStamp(const Transform& t);
+
+}  // namespace dash
