@@ -118,11 +118,13 @@ void BuildFieldScene(Scene& scene) {
     BuildCameraRig(scene);
 
     GameObject* cloud = scene.CreateObject("SpawnCloud");
-    cloud->AddComponent<SpawnCloud>();
+    cloud->AddComponent<SpawnCloud>()->waypointPrefab = WaypointMarkerTemplate();
     scene.CreateObject("HunterFolder");
     scene.CreateObject("ItemFolder");
     scene.CreateObject("SpawnHunterController")->AddComponent<SpawnHunterController>();
-    scene.CreateObject("SpawnItemController")->AddComponent<SpawnItemController>();
+    scene.CreateObject("SpawnItemController")
+        ->AddComponent<SpawnItemController>()
+        ->powerItemPrefab = CrystalTemplate();
 
     // Last: it places the cloud, the runner and the rig, and loads the city.
     scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
