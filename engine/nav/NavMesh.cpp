@@ -1,0 +1,138 @@
+// NavMesh queries: thin wrappers over the current NavWorld's Detour query.
+#include "engine/nav/NavMesh.h"
+
+#include <cmath>
+
+#include "engine/nav/NavMeshCache.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/NavWorld.h"
+
+namespace dash {
+
+namespace {
+
+NavWorld* World() {
+    if (!Engine::Exists()) return nullptr;
+    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
+    return s && s->world().built() ? &s->world() : nullptr;
+}
+
+template <class T>
+uint64_t Mix(uint64_t h, const T& v) {
+    return Fnv1a(&v, sizeof(T), h);
+}
+
+}  // namespace
+
+bool NavMesh::IsBuilt() {
+    return World() != nullptr;
+}
+
+bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) {
+    hit = {};
+    NavWorld* w = World();
+    if (!w || !(maxDistance > 0)) return false;
+    float p[3] = {source.x, source.y, source.z}, ext[3] = {maxDistance, maxDistance, maxDistance};
+    float out[3];
+    dtPolyRef ref = 0;
+    if (!w->Nearest(p, ext, ref, out)) return false;
+    Vector3 found(out[0], out[1], out[2]);
+    float d = glm::length(found - source);
+    if (d > maxDistance) return false;
+    hit = {found, d, true};
+    return true;
+}
+
+bool NavMesh::FindNearestPoint(const Vector3& p, const Vector3& halfExtents, Vector3& out) {
+    NavWorld* w = World();
+    if (!w) return false;
+    float c[3] = {p.x, p.y, p.z}, ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z}, r[3];
+    dtPolyRef ref = 0;
+    if (!w->Nearest(c, ext, ref, r)) return false;
+    out = Vector3(r[0], r[1], r[2]);
+    return true;
+}
+
+bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
+    corners.clear();
+    NavWorld* w = World();
+    if (!w) return false;
+    float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];
+    dtPolyRef ra = 0, rb = 0;
+    if (!w->Nearest(a, NavWorld::kPlaceHalfExtents, ra, sa) ||
+        !w->Nearest(b, NavWorld::kPlaceHalfExtents, rb, sb))
+        return false;
+    constexpr int kMaxPolys = 2048, kMaxCorners = 512;
+    static thread_local dtPolyRef polys[kMaxPolys];
+    int n = 0;
+    if (dtStatusFailed(w->query().findPath(ra, rb, sa, sb, &w->filter(), polys, &n, kMaxPolys)) ||
+        n == 0 || polys[n - 1] != rb)
+        return false;
+    float verts[kMaxCorners * 3];
+    int count = 0;
+    if (dtStatusFailed(w->query().findStraightPath(sa, sb, polys, n, verts, nullptr, nullptr,
+                                                   &count, kMaxCorners)))
+        return false;
+    for (int i = 0; i < count; ++i)
+        corners.emplace_back(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+    return !corners.empty();
+}
+
+void NavMesh::GetLinks(std::vector<NavMeshLink>& out) {
+    out.clear();
+    if (!Engine::Exists()) return;
+    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
+    if (s) s->world().GetLinks(out);
+}
+
+int NavMesh::linkCount() {
+    NavWorld* w = World();
+    return w ? w->links : 0;
+}
+
+int NavMesh::polygonCount() {
+    NavWorld* w = World();
+    return w ? w->polygons : 0;
+}
+
+int NavMesh::tileCount() {
+    NavWorld* w = World();
+    return w ? w->tiles : 0;
+}
+
+double NavMesh::lastBuildMilliseconds() {
+    if (!Engine::Exists()) return 0;
+    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
+    return s ? s->world().lastMilliseconds : 0;
+}
+
+bool NavMesh::lastLoadedFromCache() {
+    NavWorld* w = World();
+    return w && w->fromCache;
+}
+
+uint64_t NavMesh::cacheKey() {
+    NavWorld* w = World();
+    return w ? w->key : 0;
+}
+
+uint64_t NavMesh::ComputeKey(const NavMeshInput& input, const NavMeshBuildSettings& s) {
+    // Bump when the builder's output changes for the same input.
+    constexpr uint32_t kBuilderVersion = 1;
+    uint64_t h = Mix(kFnvOffset, kBuilderVersion);
+    h = Mix(h, static_cast<uint64_t>(input.vertices.size()));
+    h = Mix(h, static_cast<uint64_t>(input.indices.size()));
+    if (!input.vertices.empty())
+        h = Fnv1a(input.vertices.data(), input.vertices.size() * sizeof(Vector3), h);
+    if (!input.indices.empty())
+        h = Fnv1a(input.indices.data(), input.indices.size() * sizeof(int), h);
+    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize,
+                    s.cellHeight, s.minRegionSize, s.linkMaxDropHeight, s.linkMaxClimbHeight,
+                    s.linkSampleStep, s.linkSpacing})
+        h = Mix(h, f);
+    h = Mix(h, s.tileSize);
+    h = Mix(h, static_cast<int>(s.generateLinks));
+    return h;
+}
+
+}  // namespace dash

@@ -1,0 +1,149 @@
+// NavMeshAgent: the component's side of the crowd agent kept by NavWorld.
+#include "engine/nav/NavMeshAgent.h"
+
+#include <DetourCommon.h>
+
+#include <cmath>
+
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/nav/NavWorld.h"
+
+namespace dash {
+
+namespace {
+
+NavWorld* World() {
+    if (!Engine::Exists()) return nullptr;
+    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
+    return s ? &s->world() : nullptr;
+}
+
+const dtCrowdAgent* CrowdOf(const NavMeshAgent& a) {
+    NavWorld* w = World();
+    return w ? w->CrowdAgent(a) : nullptr;
+}
+
+Vector3 ToVec(const float* p) {
+    return Vector3(p[0], p[1], p[2]);
+}
+
+}  // namespace
+
+void NavMeshAgent::OnEnable() {
+    Engine::Get().System<NavMeshSystem>().world().Register(*this);
+}
+
+void NavMeshAgent::OnDisable() {
+    if (NavWorld* w = World()) w->Unregister(*this);
+    hasDestination_ = false;
+    holdingAtLink_ = false;
+    link_ = {};
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    NavWorld* w = World();
+    if (!w || crowdIndex_ < 0) return false;
+    if (!w->RequestTarget(*this, target)) return false;
+    destination_ = target;
+    hasDestination_ = true;
+    holdingAtLink_ = false;
+    if (const dtCrowdAgent* ag = CrowdOf(*this); !ag || ag->state != DT_CROWDAGENT_STATE_OFFMESH)
+        link_ = {};
+    return true;
+}
+
+Vector3 NavMeshAgent::desiredVelocity() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    return ag ? ToVec(ag->nvel) : Vector3(0);
+}
+
+Vector3 NavMeshAgent::velocity() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    return ag ? ToVec(ag->vel) : Vector3(0);
+}
+
+bool NavMeshAgent::hasPath() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    return ag && hasDestination_ &&
+           (ag->targetState == DT_CROWDAGENT_TARGET_VALID ||
+            ag->state == DT_CROWDAGENT_STATE_OFFMESH);
+}
+
+bool NavMeshAgent::pathPending() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    if (!ag || !hasDestination_) return false;
+    return ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+bool NavMeshAgent::isOnOffMeshLink() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    return ag && (holdingAtLink_ || ag->state == DT_CROWDAGENT_STATE_OFFMESH);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    if (!ag || !hasDestination_) return 0;
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
+        return dtVdist(ag->npos, ag->targetPos);
+    float d = 0;
+    const float* prev = ag->npos;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        d += dtVdist(prev, &ag->cornerVerts[i * 3]);
+        prev = &ag->cornerVerts[i * 3];
+    }
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        d += dtVdist(prev, ag->targetPos);
+    return d;
+}
+
+Vector3 NavMeshAgent::nextPosition() const {
+    const dtCrowdAgent* ag = CrowdOf(*this);
+    return ag ? ToVec(ag->npos) : transform().position();
+}
+
+void NavMeshAgent::ResetPath() {
+    hasDestination_ = false;
+    holdingAtLink_ = false;
+    if (const dtCrowdAgent* ag = CrowdOf(*this); !ag || ag->state != DT_CROWDAGENT_STATE_OFFMESH)
+        link_ = {};
+    // The crowd keeps the current velocity after a reset: the agent slows to a stop.
+    if (NavWorld* w = World()) w->ResetTarget(*this);
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    NavWorld* w = World();
+    if (!w) return false;
+    bool had = hasDestination_;
+    hasDestination_ = false;
+    bool placed = w->Place(*this, position);
+    if (placed && had) {
+        hasDestination_ = w->RequestTarget(*this, destination_);
+    }
+    return placed;
+}
+
+void NavMeshAgent::CompleteOffMeshLink() {
+    if (!link_.valid) return;
+    Vector3 end = link_.endPos;
+    Warp(end);
+}
+
+void NavMeshAgent::Move(const Vector3& offset) {
+    NavWorld* w = World();
+    if (!w) return;
+    dtCrowdAgent* ag = w->EditableCrowdAgent(*this);
+    if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    float p[3] = {ag->npos[0] + offset.x, ag->npos[1] + offset.y, ag->npos[2] + offset.z};
+    ag->corridor.movePosition(p, &w->query(), &w->filter());
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    if (updatePosition) transform().SetPosition(ToVec(ag->npos));
+    lastPlaced_ = transform().position();
+}
+
+NavMeshAgent::OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
+    return isOnOffMeshLink() ? link_ : OffMeshLinkData{};
+}
+
+}  // namespace dash

@@ -1,0 +1,89 @@
+// A component that walks its object over the navmesh, steered by the crowd.
+//
+// When enabled it snaps onto the nearest mesh point within 2 units across and 4 up
+// and down (moving its object there when updatePosition is on) and forgets any path;
+// with no mesh point in reach it stays off the mesh (isOnNavMesh() false) until
+// Warp(). SetDestination plans a path; each frame, after Update, the crowd moves the
+// agent and (updatePosition) its object, turning it toward its velocity
+// (updateRotation). With updatePosition off the agent advances on its own
+// (nextPosition()) and follows the object's position, so a motor can steer a body by
+// desiredVelocity(). Links: with autoTraverseOffMeshLink the crowd carries the agent
+// across; without, the agent stops at the link's start and reports isOnOffMeshLink()
+// until CompleteOffMeshLink() or a Warp().
+//
+// avoidancePriority (0 most important .. 99 least) maps onto the crowd's separation
+// weight: a lower value pushes others aside and yields less itself.
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace dash {
+
+class NavWorld;
+
+class NavMeshAgent : public Component {
+public:
+    struct OffMeshLinkData {
+        Vector3 startPos{0, 0, 0};
+        Vector3 endPos{0, 0, 0};
+        bool valid = false;
+    };
+
+    float speed = 3.5f;        ///< units per second
+    float angularSpeed = 120;  ///< degrees per second
+    float acceleration = 8;    ///< units per second squared
+    float radius = 0.5f;
+    float height = 2;
+    float stoppingDistance = 0;  ///< stops this far short of the destination
+    int avoidancePriority = 50;
+    bool updatePosition = true;
+    bool updateRotation = true;
+    bool autoTraverseOffMeshLink = true;
+
+    Vector3 destination() const { return destination_; }
+    /// Plans a path to the nearest mesh point of `target`; false when the agent is off
+    /// the mesh or `target` has no mesh point within 4 units across and 50 up or down.
+    bool SetDestination(const Vector3& target);
+    Vector3 desiredVelocity() const;
+    Vector3 velocity() const;
+    bool hasPath() const;
+    bool pathPending() const;
+    bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+    bool isOnOffMeshLink() const;
+    /// Along the known corners to the destination; 0 without a path.
+    float remainingDistance() const;
+    /// The agent's simulated position (the object's too when updatePosition is on).
+    Vector3 nextPosition() const;
+    bool isStopped() const { return isStopped_; }
+    void SetIsStopped(bool stopped) { isStopped_ = stopped; }
+
+    void ResetPath();
+    /// Moves the agent to the mesh point nearest `position` (same search box as when
+    /// enabled) and keeps its destination; false, off the mesh, when there is none.
+    bool Warp(const Vector3& position);
+    /// Ends the link the agent stands on: it is put at the link's end and goes on.
+    void CompleteOffMeshLink();
+    /// Moves the agent by `offset` over the mesh surface (clamped at its edges).
+    void Move(const Vector3& offset);
+    OffMeshLinkData currentOffMeshLinkData() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class NavWorld;
+
+    int crowdIndex_ = -1;          // slot in the crowd, -1 while off the mesh
+    bool registered_ = false;      // known to the NavWorld (while enabled)
+    bool hasDestination_ = false;  // a destination is set (kept across Warp)
+    bool isStopped_ = false;
+    bool holdingAtLink_ = false;  // stopped at a link's start (automatic traversal off)
+    Vector3 destination_{0, 0, 0};
+    Vector3 lastPlaced_{0, 0, 0};  // the object position the agent last wrote or read
+    OffMeshLinkData link_;
+    // Crowd parameters last sent, to notice changes of the public fields.
+    float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
+    int sentPriority_ = -1;
+};
+
+}  // namespace dash

@@ -1,0 +1,70 @@
+// NavMeshSystem: the glue between scene loads, the navmesh build and the frame.
+#include "engine/nav/NavMeshSystem.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavWorld.h"
+
+namespace dash {
+
+namespace {
+
+// The static, non-trigger colliders of the loaded scenes as world triangles. Physics
+// supplies them once engine/physics exists; until then no scene geometry is known and
+// scene loads leave the mesh alone.
+bool CollectSceneGeometry(NavMeshInput& input) {
+    input.vertices.clear();
+    input.indices.clear();
+    return false;
+}
+
+std::string SceneCacheName() {
+    std::string name = "navmesh";
+    for (Scene* s : SceneManager::loadedScenes()) name += "-" + s->name();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return name;
+}
+
+}  // namespace
+
+NavMeshSystem::NavMeshSystem() : world_(std::make_unique<NavWorld>()) {}
+NavMeshSystem::~NavMeshSystem() = default;
+
+void NavMeshSystem::SetCacheDirectory(const std::string& path) {
+    world_->SetCacheDirectory(path);
+}
+
+std::string NavMeshSystem::cacheDirectory() const {
+    return world_->ResolveCacheDirectory();
+}
+
+const NavMeshBuildSettings& NavMeshSystem::settings() const {
+    return world_->settings;
+}
+
+void NavMeshSystem::SetSettings(const NavMeshBuildSettings& settings) {
+    world_->settings = settings;
+}
+
+void NavMeshSystem::Build(const NavMeshInput& input, const std::string& cacheName) {
+    world_->Build(input, cacheName);
+}
+
+void NavMeshSystem::Clear() {
+    world_->Clear();
+}
+
+void NavMeshSystem::OnScenesLoaded() {
+    NavMeshInput input;
+    if (!CollectSceneGeometry(input) || input.indices.empty()) return;
+    if (world_->built() && NavMesh::ComputeKey(input, world_->settings) == world_->key) return;
+    world_->Build(input, SceneCacheName());
+}
+
+void NavMeshSystem::AfterUpdate(float dt) {
+    world_->Step(dt);
+}
+
+}  // namespace dash

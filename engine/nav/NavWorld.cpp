@@ -1,0 +1,375 @@
+// The navmesh state: build or load, the cache directory, the crowd and its agents.
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshCache.h"
+
+namespace dash {
+
+namespace {
+
+Vector3 ToVec(const float* p) {
+    return Vector3(p[0], p[1], p[2]);
+}
+
+float DistanceToLinkTrigger(const NavMeshAgent& agent) {
+    // dtCrowd starts a link once its start lies within 2.25 radii; stop before that.
+    return agent.radius * 2.25f + 0.75f;
+}
+
+bool Writable(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return false;
+    std::filesystem::path probe = dir / (".probe" + std::to_string(::getpid()));
+    {
+        std::ofstream f(probe);
+        if (!f) return false;
+    }
+    std::filesystem::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+NavWorld::NavWorld() {
+    filter_.setIncludeFlags(kNavFlagWalk | kNavFlagLink);
+    filter_.setExcludeFlags(0);
+}
+
+NavWorld::~NavWorld() {
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->registered_ = false;
+    }
+    Clear();
+}
+
+std::string NavWorld::ResolveCacheDirectory() {
+    if (cacheResolved_) return cacheDir_;
+    cacheResolved_ = true;
+    std::vector<std::filesystem::path> candidates;
+    if (!explicitCacheDir.empty()) {
+        candidates.push_back(explicitCacheDir);
+    } else {
+        if (const char* d = std::getenv("DASH_CACHE_DIR"); d && *d) candidates.push_back(d);
+        if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+            candidates.push_back(std::filesystem::path(x) / "DashOff");
+        if (const char* h = std::getenv("HOME"); h && *h)
+            candidates.push_back(std::filesystem::path(h) / ".cache" / "DashOff");
+    }
+    for (const auto& c : candidates)
+        if (Writable(c)) return cacheDir_ = c.string();
+    cacheDir_.clear();
+    if (!noCacheLogged_) {
+        noCacheLogged_ = true;
+        Log::Info("NavMesh: no writable cache directory; navmeshes are built in memory only");
+    }
+    return cacheDir_;
+}
+
+void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
+    auto t0 = std::chrono::steady_clock::now();
+    uint64_t newKey = NavMesh::ComputeKey(input, settings);
+    std::string dir = ResolveCacheDirectory();
+    std::string path = dir.empty() ? std::string() : dir + "/" + cacheName + ".navmesh";
+    DetourMeshPtr mesh;
+    bool loaded = false;
+    if (!path.empty()) {
+        std::string why;
+        CacheLoad r = LoadNavMeshCache(path, newKey, mesh, why);
+        loaded = r == CacheLoad::Loaded;
+        if (!loaded) Log::Info("NavMesh: cache {} {}, rebuilt", path, why);
+    }
+    if (!loaded) {
+        mesh = NavMeshBuilder(settings).Build(input);
+        if (mesh && !path.empty() && !SaveNavMeshCache(path, newKey, *mesh))
+            Log::Info("NavMesh: cache {} could not be written", path);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    SetMesh(std::move(mesh), newKey);
+    fromCache = loaded && built();
+    lastMilliseconds = std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void NavWorld::SetMesh(DetourMeshPtr mesh, uint64_t newKey) {
+    for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
+    Clear();
+    if (!mesh) return;
+    mesh_ = std::move(mesh);
+    key = newKey;
+    query_ = dtAllocNavMeshQuery();
+    crowd_ = dtAllocCrowd();
+    if (dtStatusFailed(query_->init(mesh_.get(), 4096)) ||
+        !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_.get())) {
+        Log::Info("NavMesh: query or crowd could not be set up");
+        Clear();
+        return;
+    }
+    *crowd_->getEditableFilter(0) = filter_;
+    // Avoidance quality levels 0..3 (low .. high), as the crowd's samples expect.
+    dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
+    params.velBias = 0.5f;
+    params.adaptiveDivs = 5;
+    params.adaptiveRings = 2;
+    params.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(2, &params);
+    pendingLink_.assign(kMaxAgents, 0);
+    polygons = CountPolygons(*mesh_);
+    tiles = CountTiles(*mesh_);
+    std::vector<NavMeshLink> all;
+    CollectLinks(*mesh_, all);
+    links = static_cast<int>(all.size());
+    for (NavMeshAgent* a : agents_) Place(*a, a->transform().position());
+}
+
+void NavWorld::Clear() {
+    if (crowd_) dtFreeCrowd(crowd_);
+    if (query_) dtFreeNavMeshQuery(query_);
+    crowd_ = nullptr;
+    query_ = nullptr;
+    mesh_.reset();
+    key = 0;
+    polygons = links = tiles = 0;
+    fromCache = false;
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->holdingAtLink_ = false;
+        a->link_ = {};
+    }
+}
+
+bool NavWorld::Nearest(const float* p, const float* halfExtents, dtPolyRef& ref, float* out) const {
+    ref = 0;
+    if (!query_) return false;
+    if (dtStatusFailed(query_->findNearestPoly(p, halfExtents, &filter_, &ref, out))) return false;
+    // Detour returns the nearest of the polygons whose bounds touch the box: the point
+    // itself may lie outside it.
+    for (int i = 0; ref && i < 3; ++i)
+        if (std::fabs(out[i] - p[i]) > halfExtents[i] + 1e-3f) ref = 0;
+    return ref != 0;
+}
+
+// ---- Agents ---------------------------------------------------------------------
+
+void NavWorld::Register(NavMeshAgent& agent) {
+    if (!agent.registered_) {
+        agents_.push_back(&agent);
+        agent.registered_ = true;
+    }
+    agent.hasDestination_ = false;
+    agent.holdingAtLink_ = false;
+    agent.link_ = {};
+    Place(agent, agent.transform().position());
+}
+
+void NavWorld::Unregister(NavMeshAgent& agent) {
+    RemoveFromCrowd(agent);
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+    agent.registered_ = false;
+}
+
+void NavWorld::RemoveFromCrowd(NavMeshAgent& agent) {
+    if (crowd_ && agent.crowdIndex_ >= 0) crowd_->removeAgent(agent.crowdIndex_);
+    agent.crowdIndex_ = -1;
+}
+
+bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
+    RemoveFromCrowd(agent);
+    agent.holdingAtLink_ = false;
+    agent.link_ = {};
+    float p[3] = {position.x, position.y, position.z}, snapped[3];
+    dtPolyRef ref = 0;
+    if (!crowd_ || !Nearest(p, kPlaceHalfExtents, ref, snapped)) return false;
+    dtCrowdAgentParams params{};
+    params.radius = std::min(agent.radius, kMaxAgentRadius);
+    params.height = agent.height;
+    params.maxAcceleration = agent.acceleration;
+    params.maxSpeed = agent.speed;
+    params.collisionQueryRange = params.radius * 12;
+    params.pathOptimizationRange = params.radius * 30;
+    params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
+                         DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    params.obstacleAvoidanceType = 2;
+    params.queryFilterType = 0;
+    params.userData = &agent;
+    int index = crowd_->addAgent(snapped, &params);
+    if (index < 0) return false;
+    agent.crowdIndex_ = index;
+    pendingLink_[index] = 0;
+    agent.sentSpeed_ = agent.speed;
+    agent.sentAccel_ = agent.acceleration;
+    agent.sentRadius_ = agent.radius;
+    agent.sentHeight_ = agent.height;
+    agent.sentPriority_ = agent.avoidancePriority;
+    Vector3 placed = ToVec(snapped);
+    if (agent.updatePosition) agent.transform().SetPosition(placed);
+    agent.lastPlaced_ = agent.transform().position();
+    if (agent.hasDestination_) RequestTarget(agent, agent.destination_);
+    return true;
+}
+
+bool NavWorld::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
+    if (!crowd_ || agent.crowdIndex_ < 0) return false;
+    static constexpr float kTargetHalfExtents[3] = {4.0f, 50.0f, 4.0f};
+    float p[3] = {target.x, target.y, target.z}, snapped[3];
+    dtPolyRef ref = 0;
+    if (!Nearest(p, kTargetHalfExtents, ref, snapped)) return false;
+    return crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped);
+}
+
+const dtCrowdAgent* NavWorld::CrowdAgent(const NavMeshAgent& agent) const {
+    if (!crowd_ || agent.crowdIndex_ < 0) return nullptr;
+    return crowd_->getAgent(agent.crowdIndex_);
+}
+
+dtCrowdAgent* NavWorld::EditableCrowdAgent(const NavMeshAgent& agent) {
+    if (!crowd_ || agent.crowdIndex_ < 0) return nullptr;
+    return crowd_->getEditableAgent(agent.crowdIndex_);
+}
+
+void NavWorld::SyncParameters(NavMeshAgent& agent) {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    float wantSpeed = agent.speed;
+    if (agent.isStopped_) wantSpeed = 0;
+    if (agent.hasDestination_ && agent.stoppingDistance > 0 && !agent.holdingAtLink_ &&
+        ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        agent.remainingDistance() <= agent.stoppingDistance)
+        wantSpeed = 0;
+    if (wantSpeed == agent.sentSpeed_ && agent.acceleration == agent.sentAccel_ &&
+        agent.radius == agent.sentRadius_ && agent.height == agent.sentHeight_ &&
+        agent.avoidancePriority == agent.sentPriority_)
+        return;
+    dtCrowdAgentParams params = ag->params;
+    params.maxSpeed = wantSpeed;
+    params.maxAcceleration = agent.acceleration;
+    params.radius = std::min(agent.radius, kMaxAgentRadius);
+    params.height = agent.height;
+    params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
+    crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+    agent.sentSpeed_ = wantSpeed;
+    agent.sentAccel_ = agent.acceleration;
+    agent.sentRadius_ = agent.radius;
+    agent.sentHeight_ = agent.height;
+    agent.sentPriority_ = agent.avoidancePriority;
+}
+
+// When something else moved the object (a motor with updatePosition off, or game code
+// setting the position), the crowd agent follows it over the surface; a jump away from
+// its corridor places it again.
+void NavWorld::FollowObject(NavMeshAgent& agent) {
+    dtCrowdAgent* ag = EditableCrowdAgent(agent);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    Vector3 pos = agent.transform().position();
+    Vector3 d = pos - agent.lastPlaced_;
+    if (glm::dot(d, d) < 1e-8f) return;
+    float p[3] = {pos.x, pos.y, pos.z};
+    ag->corridor.movePosition(p, query_, &filter_);
+    const float* c = ag->corridor.getPos();
+    float dx = c[0] - p[0], dz = c[2] - p[2];
+    if (dx * dx + dz * dz > 1.0f || std::fabs(c[1] - p[1]) > kPlaceHalfExtents[1]) {
+        bool hadDestination = agent.hasDestination_;
+        Place(agent, pos);
+        agent.hasDestination_ = hadDestination && agent.crowdIndex_ >= 0;
+        agent.lastPlaced_ = pos;
+        return;
+    }
+    dtVcopy(ag->npos, c);
+    agent.lastPlaced_ = pos;
+}
+
+// With automatic traversal off, an agent whose next corner is a link start is given
+// that start as its target, so the crowd never begins the link; it then waits there.
+void NavWorld::WatchLinks(NavMeshAgent& agent) {
+    dtCrowdAgent* ag = EditableCrowdAgent(agent);
+    dtPolyRef& pending = pendingLink_[agent.crowdIndex_];
+    if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
+        if (!agent.link_.valid && pending) {
+            const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(pending);
+            if (con) {
+                Vector3 a = ToVec(con->pos), b = ToVec(con->pos + 3);
+                Vector3 p = ToVec(ag->npos);
+                bool forward = glm::dot(p - a, p - a) <= glm::dot(p - b, p - b);
+                agent.link_ = {forward ? a : b, forward ? b : a, true};
+            }
+        }
+        return;
+    }
+    if (!agent.holdingAtLink_) agent.link_ = {};
+    if (agent.holdingAtLink_ && agent.autoTraverseOffMeshLink) {
+        agent.holdingAtLink_ = false;
+        agent.link_ = {};
+        RequestTarget(agent, agent.destination_);
+    }
+    pending = 0;
+    if (ag->ncorners <= 0) return;
+    int last = ag->ncorners - 1;
+    if (!(ag->cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return;
+    pending = ag->cornerPolys[last];
+    if (agent.autoTraverseOffMeshLink || agent.holdingAtLink_) return;
+    const float* corner = &ag->cornerVerts[last * 3];
+    float reach = DistanceToLinkTrigger(agent) + agent.speed * 2.0f / 60.0f;
+    if (dtVdist2DSqr(ag->npos, corner) > reach * reach) return;
+    const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(pending);
+    if (!con) return;
+    Vector3 a = ToVec(con->pos), b = ToVec(con->pos + 3), c = ToVec(corner);
+    bool forward = glm::dot(c - a, c - a) <= glm::dot(c - b, c - b);
+    agent.link_ = {forward ? a : b, forward ? b : a, true};
+    agent.holdingAtLink_ = true;
+    float start[3], snapped[3];
+    dtVcopy(start, corner);
+    const float ext[3] = {agent.radius * 2, 1.0f, agent.radius * 2};
+    dtPolyRef ref = 0;
+    if (Nearest(start, ext, ref, snapped))
+        crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped);
+    else
+        crowd_->resetMoveTarget(agent.crowdIndex_);
+}
+
+void NavWorld::PlaceObject(NavMeshAgent& agent, float dt) {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    Transform& t = agent.transform();
+    if (agent.updatePosition) {
+        t.SetPosition(ToVec(ag->npos));
+        agent.lastPlaced_ = t.position();
+    }
+    if (agent.updateRotation) {
+        Vector3 v(ag->vel[0], 0, ag->vel[2]);
+        if (glm::dot(v, v) > 0.01f) {
+            Quaternion want = LookRotation(v);
+            t.SetRotation(RotateTowards(t.rotation(), want, agent.angularSpeed * dt));
+        }
+    }
+}
+
+void NavWorld::Step(float dt) {
+    if (!crowd_ || dt <= 0) return;
+    // Copy: a placement during the step must not disturb the walk over the list.
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        if (a.crowdIndex_ < 0) continue;
+        SyncParameters(a);
+        FollowObject(a);
+    }
+    crowd_->update(dt, nullptr);
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        if (a.crowdIndex_ < 0) continue;
+        WatchLinks(a);
+        PlaceObject(a, dt);
+    }
+}
+
+}  // namespace dash
