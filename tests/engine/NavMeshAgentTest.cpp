@@ -1,0 +1,182 @@
+// NavMeshAgent: placement when enabled, walking, following a motor, links.
+#include <gtest/gtest.h>
+
+#include "NavTestGeometry.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+
+namespace dash::test {
+namespace {
+
+class NavAgentTest : public NavTest {
+protected:
+    NavMeshAgent* Spawn(const Vector3& at) {
+        GameObject* o = CreateGameObject("Agent");
+        o->transform().SetPosition(at);
+        return o->AddComponent<NavMeshAgent>();
+    }
+    // Frames until `done` holds or `seconds` of game time pass; true when it held.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            engine.RunFrame(1.0 / 60);
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+NavMeshInput GroundWithBuilding() {
+    NavMeshInput in;
+    AddGround(in, -20, -20, 20, 20);
+    AddBox(in, {-4, 0, -4}, {4, 10, 4});
+    return in;
+}
+
+// Ground with a roof 6 units up at x 0..10; drops from its edges to the ground.
+NavMeshInput GroundWithRoof() {
+    NavMeshInput in;
+    AddGround(in, -20, -20, 20, 20);
+    AddBox(in, {0, 0, -5}, {10, 6, 5});
+    return in;
+}
+
+TEST_F(NavAgentTest, AgentAttachedAtRunTimeSnapsToNearestMeshPoint) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* near = Spawn({10, 1.5f, 10});
+    EXPECT_TRUE(near->isOnNavMesh());
+    EXPECT_NEAR(glm::length(near->transform().position() - Vector3(10, 0, 10)), 0, 0.25f);
+
+    NavMeshAgent* far = Spawn({10, 20, 10});  // 20 up: outside the 4-unit search box
+    EXPECT_FALSE(far->isOnNavMesh());
+    EXPECT_EQ(far->transform().position(), Vector3(10, 20, 10));
+    EXPECT_FALSE(far->SetDestination({-10, 0, -10}));
+    EXPECT_TRUE(far->Warp({-10, 0.5f, -10}));
+    EXPECT_TRUE(far->isOnNavMesh());
+}
+
+TEST_F(NavAgentTest, AgentsEnabledBeforeTheMeshArePlacedWhenItIsBuilt) {
+    NavMeshAgent* a = Spawn({10, 1, 10});
+    EXPECT_FALSE(a->isOnNavMesh());
+    nav().Build(GroundWithBuilding());
+    EXPECT_TRUE(a->isOnNavMesh());
+}
+
+TEST_F(NavAgentTest, ReenableDropsThePath) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* a = Spawn({-10, 0, -10});
+    ASSERT_TRUE(a->SetDestination({10, 0, 10}));
+    Frames(10);
+    EXPECT_TRUE(a->hasPath());
+    a->SetEnabled(false);
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->hasPath());
+    a->SetEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_FALSE(a->hasPath());
+    const Vector3 at = a->transform().position();
+    Frames(30);
+    EXPECT_LT(glm::length(a->transform().position() - at), 0.3f) << "no path, no walk";
+}
+
+TEST_F(NavAgentTest, AgentWalksAroundBuildingToDestinationAndFacesItsWay) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* a = Spawn({0, 0, -12});
+    ASSERT_TRUE(a->SetDestination({0, 0, 12}));
+    EXPECT_TRUE(a->pathPending() || a->hasPath());
+    bool wentThrough = false;
+    float maxSpeed = 0;
+    const bool arrived = RunUntil(
+        [&] {
+            Vector3 p = a->transform().position();
+            wentThrough |= std::abs(p.x) < 4 && std::abs(p.z) < 4;
+            maxSpeed = std::max(maxSpeed, glm::length(a->velocity()));
+            return glm::length(p - Vector3(0, 0, 12)) < 0.5f;
+        },
+        15);
+    EXPECT_TRUE(arrived) << "at " << a->transform().position().x << ","
+                         << a->transform().position().z;
+    EXPECT_FALSE(wentThrough);
+    EXPECT_LE(maxSpeed, a->speed + 0.05f);
+    EXPECT_GT(maxSpeed, a->speed * 0.8f);
+    EXPECT_LT(a->remainingDistance(), 0.5f);
+    // Its last leg heads toward +z (roughly): it faces along its way.
+    EXPECT_GT(a->transform().forward().z, 0.5f);
+}
+
+TEST_F(NavAgentTest, StoppedAgentKeepsPathButDoesNotMove) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* a = Spawn({-10, 0, -10});
+    ASSERT_TRUE(a->SetDestination({10, 0, -10}));
+    a->SetIsStopped(true);
+    Frames(60);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_LT(glm::length(a->transform().position() - Vector3(-10, 0, -10)), 0.3f);
+    a->SetIsStopped(false);
+    Frames(60);
+    EXPECT_GT(a->transform().position().x, -8.0f);
+}
+
+TEST_F(NavAgentTest, WithoutUpdatePositionTheObjectStaysAndTheAgentFollowsIt) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* a = Spawn({-10, 0, -10});
+    a->updatePosition = false;
+    const Vector3 start = a->transform().position();  // snapped onto the surface
+    ASSERT_TRUE(a->SetDestination({10, 0, -10}));
+    Frames(30);
+    EXPECT_EQ(a->transform().position(), start);
+    EXPECT_GT(a->nextPosition().x, -9.5f);
+    EXPECT_GT(a->desiredVelocity().x, 1.0f);
+    // A motor moves the object: the agent is taken along to it.
+    a->transform().SetPosition({-5, 0, -12});
+    Frames(1);
+    const Vector3 next = a->nextPosition();
+    EXPECT_LT(glm::length(Vector3(next.x + 5, 0, next.z + 12)), 0.2f);
+    EXPECT_NEAR(next.y, 0, 0.3f);
+    EXPECT_TRUE(a->hasPath());
+}
+
+TEST_F(NavAgentTest, WithoutAutoTraversalAgentStopsAtDropLinkUntilCompleted) {
+    nav().Build(GroundWithRoof());
+    NavMeshAgent* a = Spawn({5, 6, 0});
+    ASSERT_NEAR(a->transform().position().y, 6, 0.3f);
+    a->autoTraverseOffMeshLink = false;
+    const Vector3 goal(15, 0, 0);
+    ASSERT_TRUE(a->SetDestination(goal));
+    ASSERT_TRUE(RunUntil([&] { return a->isOnOffMeshLink(); }, 10));
+    Frames(120);  // it waits there
+    EXPECT_TRUE(a->isOnOffMeshLink());
+    EXPECT_NEAR(a->transform().position().y, 6, 0.3f);
+    NavMeshAgent::OffMeshLinkData link = a->currentOffMeshLinkData();
+    ASSERT_TRUE(link.valid);
+    EXPECT_NEAR(link.startPos.y, 6, 0.3f);
+    EXPECT_NEAR(link.endPos.y, 0, 0.3f);
+    EXPECT_LT(glm::length(a->transform().position() - link.startPos), 1.5f);
+
+    a->CompleteOffMeshLink();
+    EXPECT_FALSE(a->isOnOffMeshLink());
+    EXPECT_NEAR(a->transform().position().y, 0, 0.3f);
+    EXPECT_TRUE(RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 10));
+}
+
+TEST_F(NavAgentTest, WithAutoTraversalAgentDropsFromRoofAndArrives) {
+    nav().Build(GroundWithRoof());
+    NavMeshAgent* a = Spawn({5, 6, 0});
+    const Vector3 goal(15, 0, 0);
+    ASSERT_TRUE(a->SetDestination(goal));
+    bool sawLink = false;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            if (a->isOnOffMeshLink()) {
+                sawLink = true;
+                EXPECT_TRUE(a->currentOffMeshLinkData().valid);
+            }
+            return glm::length(a->transform().position() - goal) < 0.5f;
+        },
+        10));
+    EXPECT_TRUE(sawLink);
+    EXPECT_FALSE(a->isOnOffMeshLink());
+}
+
+}  // namespace
+}  // namespace dash::test
