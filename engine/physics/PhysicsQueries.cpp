@@ -131,8 +131,9 @@ struct MeshRayCallback : btTriangleRaycastCallback {
 };
 
 /// Ray against one placed shape; `normal` comes back in world space, unit length.
-bool RayShape(const btCollisionShape* shape, const btTransform& w, const btVector3& from,
-              const btVector3& dir, float maxT, float& t, btVector3& normal) {
+bool RayShape(const btCollisionShape* shape, const ColliderProxy& p, const btTransform& w,
+              const btVector3& from, const btVector3& dir, float maxT, float& t,
+              btVector3& normal) {
     btVector3 o = w.invXform(from);
     btVector3 d = w.getBasis().transpose() * dir;
     btVector3 n(0, 1, 0);
@@ -250,12 +251,12 @@ struct MeshSphereCallback : btTriangleCallback {
     bool touching = false;
 };
 
-bool SphereTouchesShape(const btCollisionShape* shape, const btTransform& w,
+bool SphereTouchesShape(const btCollisionShape* shape, const ColliderProxy& p, const btTransform& w,
                         const btVector3& worldCenter, float radius) {
     btVector3 c = w.invXform(worldCenter);
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
-            btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3& h = p.halfExtents;
             btVector3 q(std::clamp(c.x(), -h.x(), h.x()), std::clamp(c.y(), -h.y(), h.y()),
                         std::clamp(c.z(), -h.z(), h.z()));
             return (q - c).length2() <= radius * radius;
@@ -406,7 +407,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                          if (!shape || !Accepts(p, layerMask, hitTriggers)) return false;
                          float t;
                          btVector3 n;
-                         if (!RayShape(shape, w, from, dir, nearest ? bestT : maxT, t, n))
+                         if (!RayShape(shape, p, w, from, dir, nearest ? bestT : maxT, t, n))
                              return false;
                          if (all) {
                              all->push_back(MakeHit(p, origin + d * t, ToVec(n), t));
@@ -446,7 +447,7 @@ bool PhysicsWorld::Overlap(const Vector3& center, float radius, int layerMask, b
         return ForEachShape(
             obj, [&](const btCollisionShape* shape, const btTransform& w, ColliderProxy& p) {
                 if (!shape || !Accepts(p, layerMask, hitTriggers)) return false;
-                if (!SphereTouchesShape(shape, w, c, radius)) return false;
+                if (!SphereTouchesShape(shape, p, w, c, radius)) return false;
                 if (!out) return true;  // any overlap will do
                 out->push_back(p.collider);
                 return false;

@@ -159,6 +159,7 @@ bool PhysicsWorld::BuildShape(ColliderProxy& p, const Vector3& scale) {
             Vector3 half = glm::max(glm::abs(box.size) * s * 0.5f, Vector3(1e-3f));
             auto shape = std::make_unique<btBoxShape>(ToBt(half));
             shape->setMargin(std::min(0.04f, std::min({half.x, half.y, half.z}) * 0.5f));
+            p.halfExtents = ToBt(half);
             p.shape = std::move(shape);
             return true;
         }

@@ -52,7 +52,8 @@ struct ColliderProxy {
     ColliderRole role = ColliderRole::Detached;
     Rigidbody* rigidbody = nullptr;  // owning body (child) or attached body (trigger)
     int childIndex = -1;
-    bool leaving = false;  // being taken out of its body
+    bool leaving = false;            // being taken out of its body
+    btVector3 halfExtents{0, 0, 0};  // boxes: exact, without Bullet's margin arithmetic
     std::unique_ptr<btCollisionShape> shape;
     // Mesh colliders: the scaled vertices and the indices Bullet reads from.
     std::vector<btVector3> meshVertices;

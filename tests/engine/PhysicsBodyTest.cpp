@@ -1,0 +1,261 @@
+// Rigid bodies and the callbacks of the physics step: contacts, triggers,
+// forces, constraints and kinematic bodies.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TestScene.h"
+#include "engine/physics/Physics.h"
+
+namespace dash {
+namespace {
+
+/// Records every physics callback on its object as "object:Event:otherTag".
+class ContactLog : public Component {
+public:
+    explicit ContactLog(std::vector<std::string>& log) : log_(log) {}
+    void OnCollisionEnter(const Collision& c) override { Add("CollisionEnter", c); }
+    void OnCollisionStay(const Collision& c) override { Add("CollisionStay", c); }
+    void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c); }
+    void OnTriggerEnter(Collider& other) override { Add("TriggerEnter", other); }
+    void OnTriggerStay(Collider& other) override { Add("TriggerStay", other); }
+    void OnTriggerExit(Collider& other) override { Add("TriggerExit", other); }
+    Collision lastCollision;
+    std::function<void()> onEnter;
+
+private:
+    void Add(const char* event, const Collision& c) {
+        lastCollision = c;
+        log_.push_back(name() + ":" + event + ":" + c.gameObject->tag);
+        if (onEnter && std::string(event) == "CollisionEnter") onEnter();
+    }
+    void Add(const char* event, Collider& other) {
+        log_.push_back(name() + ":" + event + ":" + other.tag());
+    }
+    std::vector<std::string>& log_;
+};
+
+class PhysicsBodyTest : public test::SceneTest {
+protected:
+    static constexpr double kStep = 0.02;  // one fixed step per frame
+
+    GameObject* Ground(const std::string& tag = "Ground") {
+        GameObject* g = CreateGameObject("ground");
+        g->tag = tag;
+        g->transform().SetPosition({0, -0.5f, 0});  // top face at y = 0
+        g->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+        g->AddComponent<ContactLog>(log);
+        return g;
+    }
+    GameObject* Runner(const Vector3& at) {
+        GameObject* r = CreateGameObject("runner");
+        r->tag = "Player";
+        r->transform().SetPosition(at);
+        auto* capsule = r->AddComponent<CapsuleCollider>();
+        capsule->center = {0, 1, 0};  // feet at the object's origin
+        capsule->Refresh();
+        r->AddComponent<Rigidbody>()->constraints = Rigidbody::FreezeRotation;
+        r->AddComponent<ContactLog>(log);
+        return r;
+    }
+    int Count(const std::string& entry) const {
+        return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(PhysicsBodyTest, CapsuleRestingOnBoxGetsEnterStayExit) {
+    Ground();
+    GameObject* runner = Runner({0, 1, 0});
+    Frames(60, kStep);
+    EXPECT_EQ(Count("runner:CollisionEnter:Ground"), 1);
+    EXPECT_EQ(Count("ground:CollisionEnter:Player"), 1);
+    EXPECT_GT(Count("runner:CollisionStay:Ground"), 30);
+    EXPECT_EQ(Count("runner:CollisionExit:Ground"), 0);
+    EXPECT_NEAR(runner->transform().position().y, 0, 0.05f);  // resting on the top face
+    const Collision& c = runner->GetComponent<ContactLog>()->lastCollision;
+    ASSERT_FALSE(c.contacts.empty());
+    EXPECT_GT(c.contacts[0].normal.y, 0.9f);  // from the ground toward the runner
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_EQ(c.transform, &Find("ground")->transform());
+
+    log.clear();
+    runner->transform().SetPosition({0, 10, 0});  // lifted away: teleported
+    Frames(1, kStep);
+    EXPECT_EQ(Count("runner:CollisionExit:Ground"), 1);
+    EXPECT_EQ(Count("ground:CollisionExit:Player"), 1);
+    EXPECT_EQ(Count("runner:CollisionStay:Ground"), 0);
+    EXPECT_GT(runner->transform().position().y, 9.9f);
+}
+
+TEST_F(PhysicsBodyTest, SphereFallingThroughTriggerGetsEnterAndExitOnBothSides) {
+    GameObject* zone = CreateGameObject("zone");
+    zone->tag = "Goal";
+    zone->AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    zone->AddComponent<ContactLog>(log);
+    GameObject* ball = CreateGameObject("ball");
+    ball->tag = "Ball";
+    ball->transform().SetPosition({0, 2, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<ContactLog>(log);
+    Frames(100, kStep);  // falls about 49 m: through and well past
+    EXPECT_EQ(Count("ball:TriggerEnter:Goal"), 1);
+    EXPECT_EQ(Count("zone:TriggerEnter:Ball"), 1);
+    EXPECT_EQ(Count("ball:TriggerExit:Goal"), 1);
+    EXPECT_EQ(Count("zone:TriggerExit:Ball"), 1);
+    EXPECT_GT(Count("ball:TriggerStay:Goal"), 0);
+    for (const std::string& entry : log) EXPECT_EQ(entry.find("Collision"), std::string::npos);
+    auto enter = std::find(log.begin(), log.end(), "ball:TriggerEnter:Goal");
+    auto exit = std::find(log.begin(), log.end(), "ball:TriggerExit:Goal");
+    EXPECT_LT(enter, exit);
+}
+
+TEST_F(PhysicsBodyTest, ColliderMadeTriggerMidContactStopsContacts) {
+    GameObject* ground = Ground();
+    Runner({0, 0.5f, 0});
+    Frames(30, kStep);
+    ASSERT_EQ(Count("runner:CollisionEnter:Ground"), 1);
+    log.clear();
+    ground->GetComponent<BoxCollider>()->SetTrigger(true);
+    Frames(1, kStep);
+    EXPECT_EQ(Count("runner:CollisionExit:Ground"), 1);
+    EXPECT_EQ(Count("runner:TriggerEnter:Ground"), 1);
+    EXPECT_EQ(Count("ground:TriggerEnter:Player"), 1);
+    log.clear();
+    Frames(5, kStep);
+    EXPECT_EQ(Count("runner:TriggerStay:Ground"), 5);
+    for (const std::string& entry : log) EXPECT_EQ(entry.find("Collision"), std::string::npos);
+}
+
+TEST_F(PhysicsBodyTest, DisabledColliderEndsContactWithExitDestroyedOneSilently) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disabled");
+        log.clear();
+        GameObject* ground = Ground();
+        GameObject* runner = Runner({0, 0.5f, 0});
+        // The runner goes from inside its own Enter callback.
+        runner->GetComponent<ContactLog>()->onEnter = [runner, destroy] {
+            if (destroy)
+                Destroy(runner);
+            else
+                runner->GetComponent<CapsuleCollider>()->SetEnabled(false);
+        };
+        Frames(30, kStep);
+        EXPECT_EQ(Count("ground:CollisionEnter:Player"), 1);
+        EXPECT_EQ(Count("ground:CollisionExit:Player"), destroy ? 0 : 1);
+        EXPECT_EQ(Count("ground:CollisionStay:Player"), 0);
+        Destroy(ground);
+        Destroy(runner);
+        Frames(1, kStep);
+    }
+}
+
+TEST_F(PhysicsBodyTest, AddForceChangesVelocityByItsModeInOneStep) {
+    struct Case {
+        Rigidbody::ForceMode mode;
+        float expected;  // x velocity after one step of 0.02 s, F = 10, m = 2
+    };
+    const Case cases[] = {
+        {Rigidbody::ForceMode::Force, 10 / 2.0f * 0.02f},
+        {Rigidbody::ForceMode::Acceleration, 10 * 0.02f},
+        {Rigidbody::ForceMode::Impulse, 10 / 2.0f},
+        {Rigidbody::ForceMode::VelocityChange, 10},
+    };
+    for (const Case& c : cases) {
+        GameObject* obj = CreateGameObject("body");
+        obj->AddComponent<SphereCollider>();
+        auto* rb = obj->AddComponent<Rigidbody>();
+        rb->mass = 2;
+        rb->useGravity = false;
+        rb->AddForce({10, 0, 0}, c.mode);
+        Frames(1, kStep);
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+        Frames(1, kStep);  // a continuous force acts for one step only
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_GT(obj->transform().position().x, 0);
+        obj->SetActive(false);
+    }
+}
+
+TEST_F(PhysicsBodyTest, BodyFallsUnderGravityUnlessItIsOff) {
+    for (bool gravity : {true, false}) {
+        GameObject* obj = CreateGameObject("faller");
+        obj->transform().SetPosition({gravity ? 0.0f : 10.0f, 100, 0});
+        obj->AddComponent<SphereCollider>();
+        auto* rb = obj->AddComponent<Rigidbody>();
+        rb->useGravity = gravity;
+        Frames(50, kStep);  // 1 s
+        EXPECT_NEAR(rb->velocity().y, gravity ? -9.81f : 0, 1e-3f);
+        EXPECT_NEAR(obj->transform().position().y, gravity ? 100 - 5.0f : 100, 0.15f);
+    }
+}
+
+TEST_F(PhysicsBodyTest, FreezeRotationKeepsRotation) {
+    for (int constraints : {int(Rigidbody::None), int(Rigidbody::FreezeRotation)}) {
+        GameObject* obj = CreateGameObject("spinner");
+        obj->AddComponent<BoxCollider>();
+        auto* rb = obj->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->constraints = constraints;
+        Frames(1, kStep);  // constraints apply from the next step
+        rb->SetAngularVelocity({0, 3, 1});
+        Frames(20, kStep);
+        float turned = Angle(obj->transform().forward(), vec3::forward) +
+                       Angle(obj->transform().up(), vec3::up);
+        if (constraints == Rigidbody::None)
+            EXPECT_GT(turned, 20);
+        else
+            EXPECT_LT(turned, 0.01f);
+        obj->SetActive(false);
+    }
+}
+
+TEST_F(PhysicsBodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
+    GameObject* pusher = CreateGameObject("pusher");
+    pusher->AddComponent<BoxCollider>();
+    auto* kinematic = pusher->AddComponent<Rigidbody>();
+    kinematic->isKinematic = true;
+    GameObject* ball = CreateGameObject("ball");
+    ball->transform().SetPosition({1.6f, 0, 0});
+    ball->AddComponent<SphereCollider>();
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    for (int i = 0; i < 30; ++i) {
+        pusher->transform().SetPosition({0.05f * (i + 1), 0, 0});
+        Frames(1, kStep);
+        EXPECT_NEAR(kinematic->position().x, 0.05f * (i + 1), 1e-5f);
+    }
+    EXPECT_GT(ball->transform().position().x, 1.6f + 0.8f);  // pushed ahead
+    EXPECT_GT(rb->velocity().x, 0);
+    EXPECT_EQ(pusher->transform().position().y, 0);  // not moved by the contact
+}
+
+TEST_F(PhysicsBodyTest, ChildCollidersMakeOneBodyAndReportOnTheBodysObject) {
+    Ground();
+    GameObject* cart = CreateGameObject("cart");
+    cart->tag = "Cart";
+    cart->transform().SetPosition({0, 1, 0});
+    cart->AddComponent<Rigidbody>();
+    cart->AddComponent<ContactLog>(log);
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* wheel = CreateGameObject("wheel", &cart->transform());
+        wheel->transform().SetLocalPosition({x, 0, 0});
+        wheel->AddComponent<SphereCollider>();
+    }
+    Frames(60, kStep);
+    EXPECT_NEAR(cart->transform().position().y, 0.5f, 0.05f);  // wheels rest on the ground
+    EXPECT_EQ(Count("cart:CollisionEnter:Ground"), 2);         // one per wheel
+    std::vector<Collider*> wheels;
+    cart->GetComponentsInChildren(wheels);
+    ASSERT_EQ(wheels.size(), 2u);
+    EXPECT_EQ(wheels[0]->attachedRigidbody(), cart->GetComponent<Rigidbody>());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, wheels[1]);
+    EXPECT_EQ(hit.transform, &cart->transform());
+}
+
+}  // namespace
+}  // namespace dash

@@ -1,0 +1,244 @@
+// Physics queries: rays, sphere casts, overlaps and the static geometry export.
+#include <memory>
+
+#include "TestScene.h"
+#include "engine/physics/Physics.h"
+
+namespace dash {
+namespace {
+
+class PhysicsQueryTest : public test::SceneTest {
+protected:
+    BoxCollider* Box(const std::string& name, const Vector3& position,
+                     const Vector3& size = {1, 1, 1}, int layer = 0) {
+        GameObject* obj = CreateGameObject(name);
+        obj->layer = layer;
+        obj->transform().SetPosition(position);
+        auto* box = obj->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        return box;
+    }
+};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(PhysicsQueryTest, RaycastAllReturnsEveryBoxNearestFirst) {
+    // Created out of order: Bullet reports them in tree order, the query sorts.
+    BoxCollider* far = Box("far", {0, 0, 10});
+    BoxCollider* near = Box("near", {0, 0, 4});
+    BoxCollider* mid = Box("mid", {0, 0, 7});
+    std::vector<RaycastHit> hits = Physics::RaycastAll({0, 0, 0}, {0, 0, 2});
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, near);
+    EXPECT_EQ(hits[1].collider, mid);
+    EXPECT_EQ(hits[2].collider, far);
+    EXPECT_NEAR(hits[0].distance, 3.5f, 1e-4f);
+    EXPECT_NEAR(hits[2].distance, 9.5f, 1e-4f);
+    ExpectNear(hits[1].point, {0, 0, 6.5f});
+    ExpectNear(hits[1].normal, {0, 0, -1});
+    EXPECT_EQ(hits[1].transform, &mid->transform());
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 3.4f));  // stops short
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 8).size(), 2u);
+}
+
+TEST_F(PhysicsQueryTest, LayerMaskDecidesWhichLayersAreHit) {
+    struct Case {
+        int layer, mask;
+        bool hit;
+    };
+    const Case cases[] = {
+        {0, kDefaultRaycastLayers, true},
+        {8, kDefaultRaycastLayers, true},
+        {8, ~(1 << 8), false},
+        {8, 1 << 8, true},
+        {kIgnoreRaycastLayer, kDefaultRaycastLayers, false},
+        {kIgnoreRaycastLayer, kAllLayers, true},
+    };
+    BoxCollider* box = Box("box", {0, 0, 5});
+    for (const Case& c : cases) {
+        box->gameObject().layer = c.layer;
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask), c.hit)
+            << "layer " << c.layer << " mask " << c.mask;
+        EXPECT_EQ(Physics::CheckSphere({0, 0, 5}, 1, c.mask), c.hit) << "layer " << c.layer;
+    }
+}
+
+TEST_F(PhysicsQueryTest, TriggersAreHitUnlessLeftOut) {
+    BoxCollider* trigger = Box("trigger", {0, 0, 3});
+    trigger->SetTrigger(true);
+    BoxCollider* wall = Box("wall", {0, 0, 6});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider, trigger);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, kDefaultRaycastLayers, false));
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 3}, 0.1f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 3}, 0.1f, kDefaultRaycastLayers, false));
+}
+
+TEST_F(PhysicsQueryTest, RaysFromInsideOrOfNoLengthFindNothing) {
+    Box("box", {0, 0, 0}, {4, 4, 4});
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));       // starts inside
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 0}, hit));      // zero direction
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 0));   // zero length
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, -1));  // negative length
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, -1}, hit));     // pointing away
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}).empty());
+    EXPECT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3, 1e-4f);
+}
+
+TEST_F(PhysicsQueryTest, RaysMeetEachShapeAtItsScaledSurface) {
+    auto make = [&](const std::string& name) {
+        GameObject* obj = CreateGameObject(name);
+        obj->transform().SetPosition({0, 0, 10});
+        return obj;
+    };
+    struct Case {
+        std::string name;
+        std::function<void(GameObject&)> build;
+        float distance;  // from z = 0 along +z; negative: no hit
+    };
+    auto quad = std::make_shared<Mesh>();
+    quad->vertices = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    quad->indices = {0, 2, 1, 0, 3, 2};  // counter-clockwise seen from -z
+    const Case cases[] = {
+        {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>()->SetRadius(1); }, 9},
+        {"capsule along z",
+         [](GameObject& o) {
+             auto* c = o.AddComponent<CapsuleCollider>();
+             c->direction = 2;
+             c->height = 4;
+             c->Refresh();
+         },
+         8},
+        {"capsule sideways", [](GameObject& o) { o.AddComponent<CapsuleCollider>(); }, 9.5f},
+        {"scaled box",
+         [](GameObject& o) {
+             o.transform().SetLocalScale({3, 3, 3});
+             o.AddComponent<BoxCollider>()->SetCenter({0, 0, -0.5f});
+         },
+         7},
+        {"mesh front face", [&](GameObject& o) { o.AddComponent<MeshCollider>()->SetMesh(quad); },
+         10},
+        {"mesh back face",
+         [&](GameObject& o) {
+             o.transform().SetRotation(Euler(0, 180, 0));
+             o.AddComponent<MeshCollider>()->SetMesh(quad);
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        GameObject* obj = make(c.name);
+        c.build(*obj);
+        RaycastHit hit;
+        bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit);
+        EXPECT_EQ(found, c.distance >= 0) << c.name;
+        if (found) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+            ExpectNear(hit.normal, {0, 0, -1});
+        }
+        obj->SetActive(false);  // leaves the world at once
+    }
+}
+
+TEST_F(PhysicsQueryTest, SphereCastAllSortsHitsAndPutsStartOverlapsFirst) {
+    BoxCollider* start = Box("start", {0, 0, 0});
+    BoxCollider* far = Box("far", {0, 0, 10});
+    BoxCollider* near = Box("near", {0.8f, 0, 5});  // off the axis, within the radius
+    std::vector<RaycastHit> hits = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 20);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].collider, start);
+    EXPECT_EQ(hits[0].distance, 0);
+    EXPECT_EQ(hits[1].collider, near);
+    EXPECT_EQ(hits[2].collider, far);
+    EXPECT_NEAR(hits[2].distance, 9, 0.02f);
+    EXPECT_GT(hits[1].distance, 4.0f);
+    EXPECT_LT(hits[1].distance, hits[2].distance);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.collider, near);  // the start overlap is not reported
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 3));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, hit, 20));
+}
+
+TEST_F(PhysicsQueryTest, OverlapSphereCountsTouchingButNotNearlyTouching) {
+    BoxCollider* box = Box("box", {0, 0, 0});
+    GameObject* ball = CreateGameObject("ball");
+    ball->transform().SetPosition({5, 0, 0});
+    auto* sphere = ball->AddComponent<SphereCollider>();
+    GameObject* pill = CreateGameObject("pill");
+    pill->transform().SetPosition({-5, 0, 0});
+    pill->AddComponent<CapsuleCollider>();  // y axis, ends at y = +-1
+    struct Case {
+        Vector3 center;
+        float radius;
+        std::vector<Collider*> expected;
+    };
+    const Case cases[] = {
+        {{1.0f, 0, 0}, 0.5f, {box}},          // touches the face
+        {{1.01f, 0, 0}, 0.5f, {}},            // just short
+        {{0.8f, 0.8f, 0}, 0.5f, {box}},       // off the edge, within the radius
+        {{0.9f, 0.9f, 0}, 0.5f, {}},          // off the edge, beyond the radius
+        {{2.5f, 0, 0}, 2.1f, {box, sphere}},  // both
+        {{4.0f, 0, 0}, 0.6f, {sphere}},       // sphere surface at x = 4.5
+        {{-5, 1.6f, 0}, 0.59f, {}},           // above the capsule's cap
+        {{-5, 1.6f, 0}, 0.61f, {pill->GetComponent<Collider>()}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Collider*> found = Physics::OverlapSphere(c.center, c.radius);
+        std::sort(found.begin(), found.end());
+        std::vector<Collider*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << c.center.x << "," << c.center.y << " r " << c.radius;
+        EXPECT_EQ(Physics::CheckSphere(c.center, c.radius), !expected.empty());
+    }
+}
+
+TEST_F(PhysicsQueryTest, CollectStaticGeometryGivesOutwardBoxTrianglesOfStaticSolidsOnly) {
+    GameObject* house = CreateGameObject("house");
+    house->transform().SetPositionAndRotation({10, 0, 0}, Euler(0, 30, 0));
+    house->transform().SetLocalScale({2, 1, 1});
+    house->AddComponent<BoxCollider>()->SetSize({1, 2, 3});
+    Box("trigger", {0, 5, 0})->SetTrigger(true);
+    GameObject* crate = CreateGameObject("crate");
+    crate->AddComponent<BoxCollider>();
+    crate->AddComponent<Rigidbody>();
+    Box("skipped", {-10, 0, 0});
+
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    Physics::CollectStaticGeometry(vertices, indices,
+                                   [](const Collider& c) { return c.name() != "skipped"; });
+    ASSERT_EQ(indices.size(), 36u);
+    Vector3 center = house->transform().position();
+    for (int v : indices) ASSERT_TRUE(v >= 0 && v < static_cast<int>(vertices.size()));
+    for (const Vector3& v : vertices) {
+        Vector3 local = house->transform().InverseTransformPoint(v);
+        ExpectNear(glm::abs(local), {0.5f, 1, 1.5f});  // a corner of the box
+    }
+    for (size_t i = 0; i < indices.size(); i += 3) {
+        Vector3 a = vertices[indices[i]], b = vertices[indices[i + 1]],
+                c = vertices[indices[i + 2]];
+        Vector3 normal = glm::cross(b - a, c - a);
+        EXPECT_GT(glm::dot(normal, (a + b + c) / 3.0f - center), 0) << "triangle " << i / 3;
+    }
+    vertices.clear();
+    indices.clear();
+    Physics::CollectStaticGeometry(vertices, indices);
+    EXPECT_EQ(indices.size(), 72u);  // the filter gone, the skipped box counts too
+}
+
+}  // namespace
+}  // namespace dash
