@@ -268,12 +268,19 @@ void PhysicsWorld::PlaceObject(ColliderProxy& p, Rigidbody* attached) {
     world.addCollisionObject(&obj, group, mask);
     p.role = ColliderRole::Object;
     p.rigidbody = attached;
-    p.stamp = ChainStamp(c.transform());
+    p.watchIndex = watched.size();
+    watched.push_back({&c.transform(), ChainStamp(c.transform()), &p});
     ++insertsSinceOptimize;
 }
 
 void PhysicsWorld::RemoveObject(ColliderProxy& p) {
-    if (p.object) world.removeCollisionObject(p.object.get());
+    if (p.object) {
+        world.removeCollisionObject(p.object.get());
+        size_t index = p.watchIndex;
+        std::swap(watched[index], watched.back());
+        watched[index].proxy->watchIndex = index;
+        watched.pop_back();
+    }
     p.object.reset();
     p.shape.reset();
     p.meshArray.reset();
@@ -478,18 +485,19 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
 // ---- The step ----------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-    for (auto& proxy : colliders) {
-        ColliderProxy& p = *proxy;
-        if (p.role != ColliderRole::Object) continue;
-        const Transform& t = p.collider->transform();
-        uint64_t stamp = ChainStamp(t);
-        if (stamp == p.stamp) continue;
-        p.stamp = stamp;
-        Vector3 scale = t.lossyScale();
+    // By index: a rescaled collider is placed again, which reorders the list.
+    for (size_t i = 0; i < watched.size(); ++i) {
+        Watch& w = watched[i];
+        uint64_t stamp = ChainStamp(*w.transform);
+        if (stamp == w.stamp) continue;
+        w.stamp = stamp;
+        ColliderProxy& p = *w.proxy;
+        Vector3 scale = w.transform->lossyScale();
         if (scale != p.scale) {
             Rigidbody* attached = p.rigidbody;
             RemoveObject(p);
             PlaceObject(p, attached);
+            --i;  // the entry now at i has not been checked
             continue;
         }
         p.object->setWorldTransform(ObjectPose(*p.collider, scale));

@@ -60,7 +60,7 @@ struct ColliderProxy {
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::unique_ptr<btCollisionObject> object;  // own object (role Object)
-    uint64_t stamp = 0;                         // transform chain stamp when last pushed
+    size_t watchIndex = 0;                      // in PhysicsWorld::watched (role Object)
     Vector3 scale{1, 1, 1};
 };
 
@@ -153,6 +153,14 @@ struct PhysicsWorld {
     Vector3 gravity{0, -9.81f, 0};
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    /// Colliders placed as their own objects, with the transform stamp last pushed:
+    /// kept compact because every step checks them.
+    struct Watch {
+        const Transform* transform;
+        uint64_t stamp;
+        ColliderProxy* proxy;
+    };
+    std::vector<Watch> watched;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     uint64_t nextId = 1;
     int insertsSinceOptimize = 0;

@@ -152,6 +152,26 @@ TEST_F(PhysicsQueryTest, RaysMeetEachShapeAtItsScaledSurface) {
     }
 }
 
+TEST_F(PhysicsQueryTest, StaticColliderFollowsItsTransformAndItsParents) {
+    GameObject* block = CreateGameObject("block");
+    GameObject* wall = CreateGameObject("wall", &block->transform());
+    wall->transform().SetLocalPosition({0, 0, 5});
+    wall->AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+    block->transform().SetPosition({0, 0, 10});  // the parent moves
+    Frames(1, 0.02);                             // the fixed step pushes the new pose
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-4f);
+
+    wall->transform().SetLocalScale({1, 1, 5});  // rescaled: the shape is rebuilt
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 12.5f, 1e-4f);
+}
+
 TEST_F(PhysicsQueryTest, SphereCastAllSortsHitsAndPutsStartOverlapsFirst) {
     BoxCollider* start = Box("start", {0, 0, 0});
     BoxCollider* far = Box("far", {0, 0, 10});
