@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace dash {
@@ -178,9 +179,8 @@ const CityLayout& CityLayoutFor(std::string_view edition) {
 }
 
 void AddCityCollider(GameObject& piece) {
-    // The physics service is not in the engine yet: pieces get their box
-    // colliders here once it is (a unit BoxCollider on the scaled object).
-    (void)piece;
+    // A unit box: the object's scale makes it the piece's size. No rigidbody: static.
+    piece.AddComponent<BoxCollider>();
 }
 
 void BuildCityScene(Scene& scene, const CityLayout& layout) {

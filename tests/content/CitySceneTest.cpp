@@ -1,0 +1,101 @@
+// The city scenes as the game loads them: one root named after the city, a
+// renderer and a static box collider per piece, fences under "FenceRoot",
+// the start's footing seen by a physics ray, and streets joined on the navmesh.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/cities/Cities.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace dash {
+namespace {
+
+using Kind = CityPiece::Kind;
+
+class CitySceneTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
+    Engine engine;
+    RegisterCityScenes();
+    SceneManager::LoadScene(GetParam());
+    engine.ProcessLoads();
+    const CityLayout& layout = CityLayoutFor(GetParam());
+    GameObject* root = Find(GetParam());
+    ASSERT_NE(root, nullptr);
+    Transform* fenceRoot = root->transform().Find(kFenceRootName);
+    ASSERT_NE(fenceRoot, nullptr);
+    size_t fences = 0;
+    for (const CityPiece& p : layout.pieces) fences += p.kind == Kind::Fence;
+    EXPECT_EQ(fenceRoot->childCount(), static_cast<int>(fences));
+    EXPECT_EQ(root->transform().childCount(), static_cast<int>(layout.pieces.size() - fences) + 1);
+
+    std::vector<BoxCollider*> boxes;
+    root->GetComponentsInChildren(boxes);
+    EXPECT_EQ(boxes.size(), layout.pieces.size());
+    std::vector<Rigidbody*> bodies;
+    root->GetComponentsInChildren(bodies);
+    EXPECT_TRUE(bodies.empty());
+    // Pieces and objects come in the same order within each parent.
+    int k = 0;
+    for (const CityPiece& p : layout.pieces) {
+        if (p.kind == Kind::Fence) continue;
+        GameObject& o = root->transform().GetChild(++k)->gameObject();
+        ASSERT_EQ(o.name, CityPieceKindName(p.kind));
+        EXPECT_EQ(o.tag, p.tag.empty() ? "Untagged" : p.tag);
+        EXPECT_EQ(o.transform().localScale(), p.size);
+        EXPECT_EQ(o.transform().position(), p.center);
+        auto* renderer = o.GetComponent<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->mesh, UnitBoxMesh());
+        EXPECT_EQ(renderer->material->name, layout.name + CityPieceKindName(p.kind));
+        EXPECT_EQ(o.GetComponent<BoxCollider>()->size, vec3::one);
+    }
+    // A reload reuses the layout generated the first time.
+    EXPECT_EQ(&CityLayoutFor(GetParam()), &layout);
+}
+
+TEST_P(CitySceneTest, PhysicsRayFromTheStartMeetsTheStreetJustBelow) {
+    Engine engine;
+    RegisterCityScenes();
+    SceneManager::LoadScene(GetParam());
+    engine.ProcessLoads();
+    engine.RunFrame(1.0 / 60);
+    const CityLayout& layout = CityLayoutFor(GetParam());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(layout.start, -vec3::up, hit, 5));
+    EXPECT_LE(hit.distance, 1.6f);
+    GameObject& surface = hit.collider->gameObject();
+    EXPECT_TRUE(surface.CompareTag("Road") || surface.CompareTag("Ground")) << surface.tag;
+}
+
+TEST_P(CitySceneTest, NavMeshJoinsTheStartToTheStreets) {
+    Engine engine;
+    std::filesystem::path cache =
+        std::filesystem::temp_directory_path() / ("dash-city-nav-" + std::string(GetParam()));
+    engine.System<NavMeshSystem>().SetCacheDirectory(cache.string());
+    RegisterCityScenes();
+    SceneManager::LoadScene(GetParam());
+    engine.ProcessLoads();
+    ASSERT_TRUE(NavMesh::IsBuilt());
+    const CityLayout& layout = CityLayoutFor(GetParam());
+    Vector3 from = layout.start - Vector3{0, 1, 0};
+    int reached = 0;
+    std::vector<Vector3> corners;
+    for (const Vector3& p : layout.streetPoints) {
+        bool ok = NavMesh::CalculatePath(from, p, corners);
+        EXPECT_TRUE(ok) << "no path to " << p.x << ", " << p.y << ", " << p.z;
+        reached += ok;
+    }
+    EXPECT_GE(reached, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CitySceneTest, ::testing::ValuesIn(kCityNames),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace dash
