@@ -37,7 +37,7 @@ CityStyle VeldaStyle() {
     s.heightMin = 9.6f, s.heightMax = 25.6f;  // three to eight storeys
     s.tallChance = 0.04f, s.tallMin = 28, s.tallMax = 38;
     s.landmarks = 2, s.landmarkMin = 62, s.landmarkMax = 80;
-    s.steppedChance = 0.35f;
+    s.steppedChance = 0.4f;
     s.rampLotChance = 0.5f, s.stairsChance = 0.5f;
     s.blockFenceChance = 0.12f;
     s.squareAtCenter = true;
@@ -61,17 +61,17 @@ CityStyle TorskStyle() {
     s.startHeadingDegrees = 0;
     s.forcedLinesX = {{-139, 10}};
     s.forcedLinesZ = {{-122, 10}, {-78, 10}};  // the canal's row lies between them
-    s.blockMin = 20, s.blockMax = 28;
+    s.blockMin = 18, s.blockMax = 26;
     s.streetWidthMin = 9, s.streetWidthMax = 11;
     s.setback = 2;
     s.lotRowsMax = 2;
-    s.lotLengthMin = 10, s.lotLengthMax = 18;  // long warehouses
+    s.lotLengthMin = 9, s.lotLengthMax = 16;  // long warehouses
     s.lotDepthMin = 7;
     s.lotGap = 2.5f;
     s.heightMin = 7, s.heightMax = 16;
     s.tallChance = 0.12f, s.tallMin = 16, s.tallMax = 26;
     s.landmarks = 1, s.landmarkMin = 64, s.landmarkMax = 72;
-    s.steppedChance = 0.4f;
+    s.steppedChance = 0.6f;
     s.rampLotChance = 0.6f, s.stairsChance = 0.3f;
     s.blockFenceChance = 0.2f;
     s.fencePanelLength = 5, s.fenceHeight = 2.2f;
@@ -94,7 +94,7 @@ CityStyle MireloStyle() {
     s.bounds = {-330, -10, -272, -12};
     s.start = {-176.83f, 1, -40.54f};
     s.startHeadingDegrees = 241;
-    s.blockMin = 24, s.blockMax = 34;
+    s.blockMin = 22, s.blockMax = 30;
     s.streetWidthMin = 10, s.streetWidthMax = 12;
     s.avenueEvery = 3, s.avenueWidth = 14;
     s.setback = 3;
@@ -104,7 +104,7 @@ CityStyle MireloStyle() {
     s.heightMin = 8, s.heightMax = 24;
     s.tallChance = 0.15f, s.tallMin = 28, s.tallMax = 40;
     s.landmarks = 4, s.landmarkMin = 60, s.landmarkMax = 95;
-    s.steppedChance = 0.5f;
+    s.steppedChance = 0.7f;
     s.rampLotChance = 0.6f, s.stairsChance = 0.5f;
     s.parkChance = 0.22f;
     s.blockFenceChance = 0.15f;
@@ -130,7 +130,7 @@ CityStyle QuenbryStyle() {
     // Four lines frame the plaza block around the start.
     s.forcedLinesX = {{-152, 10}, {-122, 10}};
     s.forcedLinesZ = {{-136, 10}, {-106, 10}};
-    s.blockMin = 22, s.blockMax = 28;
+    s.blockMin = 21, s.blockMax = 26;
     s.streetWidthMin = 10, s.streetWidthMax = 12;
     s.setback = 2;
     s.lotRowsMax = 2;
@@ -139,7 +139,7 @@ CityStyle QuenbryStyle() {
     s.heightMin = 6, s.heightMax = 20;
     s.tallChance = 0.08f, s.tallMin = 24, s.tallMax = 34;
     s.landmarks = 2, s.landmarkMin = 60, s.landmarkMax = 75;
-    s.steppedChance = 0.4f;
+    s.steppedChance = 0.6f;
     s.rampLotChance = 0.45f, s.stairsChance = 0.6f;
     s.blockFenceChance = 0.1f;
     // Nested terraces, each at least one block inside the one below.
