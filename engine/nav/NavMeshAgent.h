@@ -23,6 +23,10 @@ class NavWorld;
 
 class NavMeshAgent : public Component {
 public:
+    /// Half extents of the box around its position in which an enabled agent looks
+    /// for the mesh.
+    static constexpr Vector3 kPlaceHalfExtents{2.0f, 4.0f, 2.0f};
+
     struct OffMeshLinkData {
         Vector3 startPos{0, 0, 0};
         Vector3 endPos{0, 0, 0};

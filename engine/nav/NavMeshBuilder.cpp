@@ -425,16 +425,13 @@ private:
         const float probeRadius = s_.agentRadius * 2;
         const float spacing = std::max(0.5f, s_.linkSpacing);
         std::unordered_map<int64_t, std::vector<int>> near;
-        auto cellKey = [&](float x, float z) {
-            return (static_cast<int64_t>(std::floor(x / spacing)) << 32) ^
-                   static_cast<int64_t>(std::floor(z / spacing) + (1 << 30));
-        };
+        auto cellKey = [&](int64_t cx, int64_t cz) { return (cx << 32) ^ (cz & 0xffffffff); };
+        auto cellOf = [&](float v) { return static_cast<int64_t>(std::floor(v / spacing)); };
         auto tooClose = [&](const float* a, const float* b) {
-            int64_t cx = static_cast<int64_t>(std::floor(a[0] / spacing));
-            int64_t cz = static_cast<int64_t>(std::floor(a[2] / spacing));
+            int64_t cx = cellOf(a[0]), cz = cellOf(a[2]);
             for (int64_t dz = -1; dz <= 1; ++dz)
                 for (int64_t dx = -1; dx <= 1; ++dx) {
-                    auto it = near.find(((cx + dx) << 32) ^ (cz + dz + (1 << 30)));
+                    auto it = near.find(cellKey(cx + dx, cz + dz));
                     if (it == near.end()) continue;
                     for (int i : it->second) {
                         const float* s = links[i].pos;
@@ -508,7 +505,8 @@ private:
                         rcVcopy(link.pos, top);
                         rcVcopy(link.pos + 3, best);
                         link.bidirectional = top[1] - best[1] <= s_.linkMaxClimbHeight;
-                        near[cellKey(top[0], top[2])].push_back(static_cast<int>(links.size()));
+                        near[cellKey(cellOf(top[0]), cellOf(top[2]))].push_back(
+                            static_cast<int>(links.size()));
                         links.push_back(link);
                     }
                 }

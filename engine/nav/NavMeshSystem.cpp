@@ -5,18 +5,18 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Physics.h"
 
 namespace dash {
 
 namespace {
 
-// The static, non-trigger colliders of the loaded scenes as world triangles. Physics
-// supplies them once engine/physics exists; until then no scene geometry is known and
-// scene loads leave the mesh alone.
+// The static, non-trigger colliders of the loaded scenes as world triangles.
 bool CollectSceneGeometry(NavMeshInput& input) {
     input.vertices.clear();
     input.indices.clear();
-    return false;
+    Physics::CollectStaticGeometry(input.vertices, input.indices);
+    return !input.indices.empty();
 }
 
 std::string SceneCacheName() {

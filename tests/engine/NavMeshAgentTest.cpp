@@ -4,6 +4,7 @@
 #include "NavTestGeometry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
 
 namespace dash::test {
 namespace {
@@ -176,6 +177,43 @@ TEST_F(NavAgentTest, WithAutoTraversalAgentDropsFromRoofAndArrives) {
         10));
     EXPECT_TRUE(sawLink);
     EXPECT_FALSE(a->isOnOffMeshLink());
+}
+
+TEST_F(NavAgentTest, SceneLoadBuildsMeshFromStaticCollidersThenLoadsItFromCache) {
+    SceneManager::RegisterBuilder("Block", [](Scene& s) {
+        GameObject* ground = s.CreateObject("Ground");
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->SetSize({40, 1, 40});
+        GameObject* house = s.CreateObject("House");
+        house->transform().SetPosition({0, 5, 0});
+        house->AddComponent<BoxCollider>()->SetSize({8, 10, 8});
+        GameObject* agent = s.CreateObject("Agent");
+        agent->transform().SetPosition({0, 0.5f, -12});
+        agent->AddComponent<NavMeshAgent>();
+    });
+    SceneManager::LoadScene("Block");
+    engine.ProcessLoads();
+    ASSERT_TRUE(NavMesh::IsBuilt());
+    EXPECT_FALSE(NavMesh::lastLoadedFromCache());
+    NavMeshAgent* a = Find("Agent")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(a->isOnNavMesh());
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 2.5f)) << "inside the house";
+    ASSERT_TRUE(a->SetDestination({0, 0, 12}));
+    EXPECT_TRUE(RunUntil(
+        [&] { return glm::length(a->transform().position() - Vector3(0, 0, 12)) < 0.5f; }, 15));
+
+    const uint64_t key = NavMesh::cacheKey();
+    Log::Clear();
+    SceneManager::LoadScene("Block");  // same geometry: the mesh stays
+    engine.ProcessLoads();
+    EXPECT_EQ(NavMesh::cacheKey(), key);
+    EXPECT_FALSE(Log::Contains("NavMesh: cache"));
+    nav().Clear();
+    SceneManager::LoadScene("Block");  // no mesh: the cached one is loaded
+    engine.ProcessLoads();
+    EXPECT_TRUE(NavMesh::lastLoadedFromCache());
+    EXPECT_TRUE(Find("Agent")->GetComponent<NavMeshAgent>()->isOnNavMesh());
 }
 
 }  // namespace
