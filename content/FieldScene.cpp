@@ -3,8 +3,13 @@
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
 #include "content/Templates.h"
+#include "content/cities/Cities.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
 #include "game/audio/QuarnVoice.h"
@@ -145,8 +150,15 @@ void BuildMainScene(Scene& scene) {
 }
 
 void RegisterScenes() {
+    // The services the scenes' components need, before anything loads:
+    // the navmesh is built when the first scene with a city arrives.
+    Engine& engine = Engine::Get();
+    engine.System<InputSystem>();
+    engine.System<PhysicsSystem>();
+    engine.System<NavMeshSystem>();
     SceneManager::RegisterBuilder("Field", BuildFieldScene);
     SceneManager::RegisterBuilder("Main", BuildMainScene);
+    RegisterCityScenes();
 }
 
 }  // namespace dash

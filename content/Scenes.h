@@ -1,5 +1,6 @@
 // The game's scenes, built by code. RegisterScenes() registers every
-// builder with the scene manager; call it once after making the Engine.
+// builder with the scene manager and makes the engine systems the scenes
+// need (input, physics, navigation); call it once after making the Engine.
 #pragma once
 
 #include "engine/core/Scene.h"
