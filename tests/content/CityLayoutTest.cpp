@@ -46,6 +46,9 @@ struct CityCase {
     bool roadAhead;  // the start stands on a road running straight ahead
 };
 
+// Names the case in test output (and keeps test names free of memory bytes).
+void PrintTo(const CityCase& c, std::ostream* os) { *os << c.name; }
+
 const CityCase kCases[] = {
     {"Velda", {-239.5f, -42.7f, -227.1f, -72.1f}, {-112.2f, 1.5f, -198}, 0, true},
     {"Torsk", {-239.4f, -42.6f, -188.5f, -33.5f}, {-139, 1.474f, -183}, 0, true},
