@@ -259,3 +259,33 @@ TEST_F(PhysicsBodyTest, ChildCollidersMakeOneBodyAndReportOnTheBodysObject) {
 
 }  // namespace
 }  // namespace dash
+
+namespace dash {
+namespace {
+
+TEST(PhysicsSceneTest, BodyBuiltInASceneTakesTheCollidersAddedBeforeIt) {
+    Engine engine;
+    std::vector<std::string> log;
+    SceneManager::RegisterBuilder("PhysicsBatch", [&log](Scene& scene) {
+        GameObject* ground = scene.CreateObject("ground");
+        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->AddComponent<BoxCollider>()->size = {20, 1, 20};
+        ground->tag = "Ground";
+        GameObject* runner = scene.CreateObject("runner");
+        runner->transform().SetPosition({0, 1, 0});
+        runner->AddComponent<CapsuleCollider>()->center = {0, 1, 0};  // before the body
+        runner->AddComponent<Rigidbody>();
+        runner->AddComponent<ContactLog>(log);
+    });
+    SceneManager::LoadScene("PhysicsBatch");
+    engine.ProcessLoads();
+    PhysicsSystem& physics = engine.System<PhysicsSystem>();
+    EXPECT_EQ(physics.colliderCount(), 2);
+    EXPECT_EQ(physics.bodyCount(), 1);
+    for (int i = 0; i < 40; ++i) engine.RunFrame(0.02);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "runner:CollisionEnter:Ground"), 1);
+    EXPECT_NEAR(Find("runner")->transform().position().y, 0, 0.05f);
+}
+
+}  // namespace
+}  // namespace dash
