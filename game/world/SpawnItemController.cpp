@@ -26,6 +26,13 @@ GameObject* SpawnItemController::SpawnItem(const TemplateRef& tmpl) {
         Log::Info("SpawnItemController: no item template or no spawn cloud; item not placed");
         return nullptr;
     }
+    if (cloud->listWaypoint.empty()) {
+        // No walkable ground under the cloud (no city loaded): an item would fall forever.
+        if (!warnedNoGround_)
+            Log::Info("SpawnItemController: the map has no walkable ground; no item is placed");
+        warnedNoGround_ = true;
+        return nullptr;
+    }
     Vector3 p = cloud->GetNewCloudPosition();
     GameObject* folderObject = itemFolder.Get();
     GameObject* item =

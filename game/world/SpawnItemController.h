@@ -27,6 +27,7 @@ public:
 private:
     Handle<GameObject> itemFolder;
     Handle<SpawnCloud> spawnCloud;
+    bool warnedNoGround_ = false;
 };
 
 }  // namespace dash

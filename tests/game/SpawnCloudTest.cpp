@@ -207,6 +207,16 @@ TEST_F(ItemTest, CrystalsStartAtTheCloudHeightThenComeToRestOnTheFirstSurface) {
     }
 }
 
+TEST_F(ItemTest, WithoutWalkableGroundNoItemIsPlacedAndItIsLoggedOnce) {
+    LoadYard();
+    SpawnItemController* items = AddSpawner(AddCloud({500, 30, 500}, {20, 1, 20}, 4), 5);
+    Frames(1);
+    items->InitSpawn();
+    EXPECT_EQ(Find("ItemFolder")->transform().childCount(), 0);
+    EXPECT_EQ(Log::Count("SpawnItemController: the map has no walkable ground; no item is placed"),
+              1);
+}
+
 TEST_F(ItemTest, ZeroCountPlacesNothing) {
     LoadYard();
     SpawnItemController* items = AddSpawner(AddCloud({20, 30, 20}, {30, 1, 30}, 4), 0);
