@@ -135,6 +135,7 @@ TEST_F(PhysicsBodyTest, DisabledColliderEndsContactWithExitDestroyedOneSilently)
         log.clear();
         GameObject* ground = Ground();
         GameObject* runner = Runner({0, 0.5f, 0});
+        Handle<GameObject> runnerHandle = runner;
         // The runner goes from inside its own Enter callback.
         runner->GetComponent<ContactLog>()->onEnter = [runner, destroy] {
             if (destroy)
@@ -147,7 +148,7 @@ TEST_F(PhysicsBodyTest, DisabledColliderEndsContactWithExitDestroyedOneSilently)
         EXPECT_EQ(Count("ground:CollisionExit:Player"), destroy ? 0 : 1);
         EXPECT_EQ(Count("ground:CollisionStay:Player"), 0);
         Destroy(ground);
-        Destroy(runner);
+        Destroy(runnerHandle.Get());  // already gone when destroyed from its callback
         Frames(1, kStep);
     }
 }
