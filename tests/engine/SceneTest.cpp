@@ -2,6 +2,7 @@
 
 #include "TestScene.h"
 #include "engine/core/Random.h"
+#include "engine/core/SingleInstance.h"
 
 namespace dash {
 namespace {
@@ -191,6 +192,45 @@ TEST(RandomTest, IntegerRangeExcludesTheUpperBoundAndFloatRangeStaysInside) {
     int a = Random::Range(0, 1000000);
     Random::Seed(99);
     EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+}  // namespace
+}  // namespace dash
+
+namespace dash {
+namespace {
+
+class Survivor : public Component {
+public:
+    static inline Handle<Survivor> instance;
+    bool kept = false;
+    void Awake() override { kept = PublishSurvivor(instance, this); }
+};
+
+class Newest : public Component {
+public:
+    static inline Handle<Newest> instance;
+    void Awake() override { PublishNewest(instance, this); }
+};
+
+TEST_F(SceneTest, SurvivorStaysAcrossLoadsAndLaterDuplicatesRemoveThemselves) {
+    SceneManager::RegisterBuilder("WithControllers", [](Scene& s) {
+        s.CreateObject("Ads")->AddComponent<Survivor>();
+        s.CreateObject("Hud")->AddComponent<Newest>();
+    });
+    SceneManager::LoadScene("WithControllers");
+    engine.ProcessLoads();
+    Survivor* first = Survivor::instance.Get();
+    Newest* firstHud = Newest::instance.Get();
+    ASSERT_TRUE(first && first->kept);
+    SceneManager::LoadScene("WithControllers");
+    engine.RunFrame(1.0 / 60);  // loads at the frame's end: the duplicate is made
+    engine.RunFrame(1.0 / 60);  // ... and gone at this one's
+    EXPECT_EQ(Survivor::instance.Get(), first);
+    EXPECT_EQ(FindObjectsOfType<Survivor>().size(), 1u);
+    EXPECT_NE(Newest::instance.Get(), firstHud);
+    EXPECT_NE(Newest::instance.Get(), nullptr);
+    Survivor::instance.Reset();
 }
 
 }  // namespace
