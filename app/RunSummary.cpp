@@ -1,6 +1,5 @@
 #include "app/RunSummary.h"
 
-#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -26,21 +25,20 @@ nlohmann::json CrystalSummary() {
         auto* body = crystal->GetComponent<Rigidbody>();
         bool still = !body || SqrMagnitude(body->velocity()) < 0.01f;
         // The crystal's own box ends half its height below its centre.
-        // Supported when another collider's top meets the crystal's bottom
-        // within its footprint (it may rest on a roof edge or a corner).
+        // Supported when a short ray from its bottom's centre or a corner meets
+        // another collider (it may rest on a slope, a roof edge or a corner).
         auto* own = crystal->GetComponent<Collider>();
-        Collider::Bounds b = own ? own->bounds() : Collider::Bounds{p, p};
         bool onSurface = false;
         float surface = 0;
-        float reach = glm::length(b.max - b.min);
-        for (Collider* c : Physics::OverlapSphere(p, reach)) {
-            if (c == own || c->isTrigger()) continue;
-            Collider::Bounds o = c->bounds();
-            bool under = o.min.x <= b.max.x && o.max.x >= b.min.x && o.min.z <= b.max.z &&
-                         o.max.z >= b.min.z && std::abs(o.max.y - b.min.y) < 0.1f;
-            if (under && (!onSurface || o.max.y > surface)) {
+        for (Vector3 local :
+             {Vector3(0, -0.5f, 0), Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, -0.5f, -0.5f),
+              Vector3(-0.5f, -0.5f, 0.5f), Vector3(0.5f, -0.5f, 0.5f)}) {
+            Vector3 from = crystal->transform().TransformPoint(local) + Vector3(0, 0.05f, 0);
+            for (const RaycastHit& h : Physics::RaycastAll(from, -vec3::up, 0.15f)) {
+                if (h.collider == own || (h.collider && h.collider->isTrigger())) continue;
+                if (!onSurface || h.point.y > surface) surface = h.point.y;
                 onSurface = true;
-                surface = o.max.y;
+                break;
             }
         }
         list.push_back({{"position", {p.x, p.y, p.z}},
