@@ -80,6 +80,19 @@ TEST_F(RunGameTest, BadInputsFallBackAndTheRunStillEnds) {
     EXPECT_TRUE(fs::exists(dir / "damaged.txt.damaged"));
 }
 
+TEST_F(RunGameTest, SameSeedRepeatsTheRunAndAnotherSeedChangesIt) {
+    auto crystals = [&](uint64_t seed) {
+        PlayOptions o;
+        o.seed = seed;
+        o.frames = 30;
+        return Run(o)["crystals"];
+    };
+    nlohmann::json a = crystals(7), b = crystals(7), c = crystals(8);
+    ASSERT_EQ(a.size(), 20u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
 TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
     const char* good[] = {"dashoff", "--headless", "--lang", "ja",       "--level",
                           "2",       "--seed",     "9",      "--frames", "30"};
