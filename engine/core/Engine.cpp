@@ -27,6 +27,7 @@ Engine::Engine(const EngineConfig& config) : config_(config) {
 Engine::~Engine() {
     SceneManager::Shutdown();
     // Systems go last: components' OnDestroy may still reach them.
+    order_.clear();
     while (!systems_.empty()) systems_.pop_back();
     gEngine = nullptr;
 }
@@ -41,14 +42,32 @@ bool Engine::Exists() {
 }
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s) {
-    int priority = s->Priority();
-    auto at = std::upper_bound(systems_.begin(), systems_.end(), priority,
-                               [](int p, const Entry& e) { return p < e.system->Priority(); });
-    systems_.insert(at, Entry{type, std::move(s)});
+    // Appended, never moved: a system made during a step joins the steps in
+    // priority order from the next step on (RefreshOrder).
+    systems_.push_back(Entry{type, std::move(s)});
+    orderDirty_ = true;
+}
+
+void Engine::RefreshOrder() {
+    if (!orderDirty_) return;
+    order_.clear();
+    for (auto& e : systems_) order_.push_back(e.system.get());
+    std::stable_sort(
+        order_.begin(), order_.end(),
+        [](const EngineSystem* a, const EngineSystem* b) { return a->Priority() < b->Priority(); });
+    orderDirty_ = false;
 }
 
 void Engine::NotifyUnloading(Scene& scene) {
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnSceneUnloading(scene);
+    RefreshOrder();
+    std::vector<EngineSystem*> order = order_;  // a system may be made meanwhile
+    for (EngineSystem* s : order) s->OnSceneUnloading(scene);
+}
+
+void Engine::NotifyScenesLoaded() {
+    RefreshOrder();
+    std::vector<EngineSystem*> order = order_;
+    for (EngineSystem* s : order) s->OnScenesLoaded();
 }
 
 void Engine::ProcessLoads() {
@@ -56,9 +75,12 @@ void Engine::ProcessLoads() {
 }
 
 void Engine::RunFrame(double unscaledDt) {
-    // Systems are reached by index: a step may create a system on first use.
+    // The order is fixed for the length of a step: a system made during one
+    // (on first use) takes part from the next step.
     auto each = [this](auto&& fn) {
-        for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].system);
+        RefreshOrder();
+        const size_t count = order_.size();
+        for (size_t i = 0; i < count; ++i) fn(*order_[i]);
     };
 
     ++Time::frameCount_;

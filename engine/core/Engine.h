@@ -85,11 +85,15 @@ private:
         std::unique_ptr<EngineSystem> system;
     };
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s);
+    void RefreshOrder();
     friend class SceneManager;
     void NotifyUnloading(Scene& scene);
+    void NotifyScenesLoaded();
 
     EngineConfig config_;
-    std::vector<Entry> systems_;
+    std::vector<Entry> systems_;        // in creation order; entries never move
+    std::vector<EngineSystem*> order_;  // by priority, rebuilt when a system is added
+    bool orderDirty_ = false;
 };
 
 }  // namespace dash

@@ -168,11 +168,27 @@ void Component::StartSequence(Sequence sequence) {
     }
     sequences_.push_back(std::move(sequence));
     // Index, not reference: the sequence may start further ones.
-    size_t index = sequences_.size() - 1;
+    RunSequence(sequences_.size() - 1);
+}
+
+void Component::RunSequence(size_t index) {
+    ++runningSequences_;
     sequences_[index].Resume();
+    --runningSequences_;
+    // A stop asked for by a running sequence (it switched its own object off,
+    // or destroyed its owner) takes effect once no sequence of ours runs.
+    if (runningSequences_ == 0 && stopRequested_) {
+        stopRequested_ = false;
+        std::vector<Sequence> dying = std::move(sequences_);
+        sequences_.clear();
+    }
 }
 
 void Component::StopAllSequences() {
+    if (runningSequences_ > 0) {
+        stopRequested_ = true;
+        return;
+    }
     // Moved out first: a sequence's destruction must not see a half-cleared list.
     std::vector<Sequence> dying = std::move(sequences_);
     sequences_.clear();
@@ -181,7 +197,7 @@ void Component::StopAllSequences() {
 void Component::ResumeSequences(bool endOfFrame) {
     size_t count = sequences_.size();
     for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
-        if (sequences_[i].Ready(endOfFrame)) sequences_[i].Resume();
+        if (sequences_[i].Ready(endOfFrame)) RunSequence(i);
         if (destroyed_ || !gameObject_->activeInHierarchy()) break;
     }
     std::erase_if(sequences_, [](const Sequence& s) { return s.done(); });
@@ -220,7 +236,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         SceneManager::OnActivated(*this);
     else
         SceneManager::OnDeactivated(*this);
-    for (Transform* child : transform_.children()) child->gameObject().UpdateActiveInHierarchy(now);
+    // A copy: the children's OnEnable/OnDisable may re-parent them or their siblings.
+    std::vector<Transform*> children = transform_.children();
+    for (Transform* child : children)
+        if (child->parent() == &transform_) child->gameObject().UpdateActiveInHierarchy(now);
 }
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {

@@ -185,6 +185,7 @@ private:
     friend class SceneManager;
     friend void Destroy(Component*);
     void ResumeSequences(bool endOfFrame);
+    void RunSequence(size_t index);
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -194,6 +195,8 @@ private:
     uint64_t serial_ = 0;  // creation order, for stable execution order
     int64_t slot_ = -1;    // index in the frame's list (>= 0) or the pending list (<= -2)
     std::vector<Sequence> sequences_;
+    int runningSequences_ = 0;    // > 0 while one of its sequences runs
+    bool stopRequested_ = false;  // stop asked for while one ran
 };
 
 class GameObject : public Trackable {

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 
 namespace dash {
@@ -59,7 +61,10 @@ bool Unescape(std::string_view s, std::string& out) {
 
 void SetAside(const std::string& path, const std::string& why) {
     std::error_code ec;
+    // Never over an earlier damaged copy: .damaged, .damaged.1, .damaged.2 ...
     std::string aside = path + ".damaged";
+    for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n)
+        aside = path + ".damaged." + std::to_string(n);
     std::filesystem::rename(path, aside, ec);
     if (ec)
         Log::Info("PlayerPrefs: {} is damaged ({}); it could not be set aside ({}); starting empty",
@@ -73,7 +78,10 @@ void SetAside(const std::string& path, const std::string& why) {
 bool ParseDecimal(std::string_view text, int& out) {
     if (text.empty()) return false;
     const char* first = text.data();
-    if (*first == '+') ++first;
+    if (*first == '+') {
+        ++first;
+        if (first == text.data() + text.size() || *first == '-') return false;
+    }
     auto [p, ec] = std::from_chars(first, text.data() + text.size(), out, 10);
     return ec == std::errc() && p == text.data() + text.size() && first != p;
 }
@@ -92,8 +100,10 @@ void PlayerPrefs::Load(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+        // Not damaged, just unreadable: never overwrite it with an empty store.
         Log::Info("PlayerPrefs: cannot read {}; settings start empty and are kept in memory", path);
+        path_.clear();
         return;
     }
     std::string line;
@@ -156,6 +166,7 @@ bool PlayerPrefs::Save() {
         for (auto& [k, v] : values_) text += Escape(k) + "=" + Escape(v) + "\n";
         bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         ok = std::fflush(f) == 0 && ok;
+        ok = ::fsync(::fileno(f)) == 0 && ok;  // on disk before the rename replaces the old file
         ok = std::fclose(f) == 0 && ok;
         if (!ok) {
             std::remove(tmp.c_str());

@@ -204,8 +204,10 @@ void SceneManager::EndBatch() {
     while (!s.awakeQueue.empty()) {
         std::vector<Handle<Component>> queue = std::move(s.awakeQueue);
         s.awakeQueue.clear();
+        // Gone components sort last; the rest by class order, creation order kept.
         std::stable_sort(queue.begin(), queue.end(), [](auto& a, auto& b) {
-            return a.Get() && b.Get() && OrderLess(a.Get(), b.Get());
+            if (!a.Get() || !b.Get()) return a.Get() != nullptr && b.Get() == nullptr;
+            return OrderLess(a.Get(), b.Get());
         });
         for (auto& h : queue) {
             Component* c = h.Get();
@@ -249,9 +251,7 @@ bool SceneManager::ProcessLoads() {
         any = true;
     }
     s.loading = false;
-    if (any && Engine::Exists()) {
-        for (auto& e : Engine::Get().systems_) e.system->OnScenesLoaded();
-    }
+    if (any && Engine::Exists()) Engine::Get().NotifyScenesLoaded();
     return any;
 }
 
@@ -408,7 +408,9 @@ void SceneManager::DestroyNow(GameObject* obj) {
     // Children first go with their parent; depth first, components in order.
     while (!obj->transform().children().empty())
         DestroyNow(&obj->transform().children().back()->gameObject());
-    for (auto& c : obj->components_) DestroyComponentNow(c.get());
+    // By index: OnDisable/OnDestroy may add components.
+    for (size_t i = 0; i < obj->components_.size(); ++i)
+        DestroyComponentNow(obj->components_[i].get());
     Scene* scene = obj->scene();
     if (Transform* parent = obj->transform().parent()) {
         std::erase(parent->children_, &obj->transform());

@@ -63,6 +63,10 @@ void Input::SetMouseButton(int button, bool down) {
     gInput.queue.push_back({-1 - button, down});
 }
 
+InputSystem::InputSystem() {
+    gInput = State{};
+}
+
 void InputSystem::BeginFrame() {
     gInput.down.fill(false);
     gInput.up.fill(false);

@@ -56,6 +56,8 @@ public:
 /// The input step of the frame: applies the queued events.
 class InputSystem : public EngineSystem {
 public:
+    /// A new engine's input starts with no key held and no event queued.
+    InputSystem();
     int Priority() const override { return -100; }
     void BeginFrame() override;
 };

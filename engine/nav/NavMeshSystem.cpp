@@ -58,7 +58,12 @@ void NavMeshSystem::Clear() {
 
 void NavMeshSystem::OnScenesLoaded() {
     NavMeshInput input;
-    if (!CollectSceneGeometry(input) || input.indices.empty()) return;
+    if (!CollectSceneGeometry(input) || input.indices.empty()) {
+        // The loaded scenes have nothing to walk on: the old city's mesh must not
+        // keep answering.
+        if (world_->built()) world_->Clear();
+        return;
+    }
     if (world_->built() && NavMesh::ComputeKey(input, world_->settings) == world_->key) return;
     world_->Build(input, SceneCacheName());
 }

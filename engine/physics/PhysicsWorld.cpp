@@ -379,6 +379,9 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
             continue;
         }
         if (p->role == ColliderRole::Object) RemoveObject(*p);
+        // Still a child of another body (re-parented from it): that body lets go
+        // of the shape before this one rebuilds it.
+        if (p->role == ColliderRole::BodyChild && p->rigidbody != &rb) Unplace(*p);
         const Transform& t = c->transform();
         Vector3 scale = t.lossyScale();
         if (!BuildShape(*p, scale)) continue;

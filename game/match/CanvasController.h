@@ -41,6 +41,10 @@ public:
     static std::string FormatTimeLeft(float timeLeft);
     /// Every active label in the loaded scenes passed through the localiser.
     static void TranslateActiveLabels();
+
+private:
+    long long shownTenths_ = -1;  // what labTime shows, to skip unchanged writes
+    std::string shownTime_;
 };
 
 }  // namespace dash

@@ -26,6 +26,13 @@ void SpawnCloud::Start() {
     MakeWaypoint();
 }
 
+std::vector<Vector3>& SpawnCloud::Candidates() const {
+    // One list, emptied per query: room for 10000 is made once, not per call.
+    if (candidates_.capacity() < kListRoom) candidates_.reserve(kListRoom);
+    candidates_.clear();
+    return candidates_;
+}
+
 void SpawnCloud::MakeWaypoint() {
     auto started = std::chrono::steady_clock::now();
     listWaypoint.clear();
@@ -89,8 +96,7 @@ Vector3 SpawnCloud::GetNewGroundPositionAroundObject(const GameObject& obj,
                                                      float distanceThreshold) const {
     const Vector3 center = obj.transform().position();
     const float limit = distanceThreshold * distanceThreshold;
-    std::vector<Vector3> candidates;
-    candidates.reserve(kListRoom);
+    std::vector<Vector3>& candidates = Candidates();
     for (const Vector3& w : listWaypoint)
         if (SqrMagnitude(w - center) < limit) candidates.push_back(w);
     if (!candidates.empty())
@@ -112,8 +118,7 @@ Vector3 SpawnCloud::GetNewGroundPositionAwayFromPlayer(float distanceThreshold) 
         const Vector3& w = listWaypoint[Random::Range(0, n)];
         if (passes(w)) return w;
     }
-    std::vector<Vector3> candidates;
-    candidates.reserve(kListRoom);
+    std::vector<Vector3>& candidates = Candidates();
     for (const Vector3& w : listWaypoint)
         if (passes(w)) candidates.push_back(w);
     if (!candidates.empty())

@@ -49,7 +49,10 @@ public:
     double buildMilliseconds() const { return buildMs_; }
 
 private:
+    std::vector<Vector3>& Candidates() const;
+
     double buildMs_ = 0;
+    mutable std::vector<Vector3> candidates_;  // scratch of the queries
 };
 
 }  // namespace dash

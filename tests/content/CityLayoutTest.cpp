@@ -98,8 +98,9 @@ TEST_P(CityLayoutTest, WalkableSurfaceLiesJustBelowTheStart) {
         EXPECT_NEAR(Top(*below), 10, 0.1f);
     }
     for (const CityPiece& p : city().pieces)
-        if (p.kind == Kind::Building)
+        if (p.kind == Kind::Building) {
             ASSERT_GE(HorizontalDistanceToPiece(p, GetParam().start.x, GetParam().start.z), 6);
+        }
 }
 
 TEST_P(CityLayoutTest, RoadRunsStraightAheadOfTheStart) {
@@ -118,8 +119,9 @@ TEST_P(CityLayoutTest, RoadRunsStraightAheadOfTheStart) {
     corridor.size = {4, 3, 30};
     corridor.rotation = AngleAxis(c.startHeadingDegrees, vec3::up);
     for (const CityPiece& p : c.pieces)
-        if (Obstacle(p) || p.kind == Kind::Bridge || p.kind == Kind::Ramp || p.kind == Kind::Stairs)
+        if (Obstacle(p) || p.kind == Kind::Bridge || p.kind == Kind::Ramp || p.kind == Kind::Stairs) {
             EXPECT_FALSE(PiecesOverlap(p, corridor)) << CityPieceKindName(p.kind);
+        }
 }
 
 TEST_P(CityLayoutTest, SomeBridgeLeavesRoomToWalkUnderneath) {
@@ -175,7 +177,9 @@ TEST_P(CityLayoutTest, SlopesAreWalkableAndHeightsVaried) {
             usual += top >= 6 && top <= 40;
         }
         if (p.kind == Kind::Fence) ++fences;
-        if (!p.tag.empty()) EXPECT_TRUE(Walkable(p));
+        if (!p.tag.empty()) {
+            EXPECT_TRUE(Walkable(p));
+        }
     }
     EXPECT_GE(roofRamps, 5);
     EXPECT_GE(low, 5);

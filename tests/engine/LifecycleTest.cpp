@@ -155,5 +155,58 @@ TEST_F(LifecycleTest, DelayedDestroyFallsDueAfterItsGameTime) {
     EXPECT_FALSE(h);
 }
 
+TEST_F(LifecycleTest, ChildrenThatMoveDuringActivationDoNotHideTheirSiblings) {
+    struct Leaver : Component {
+        void OnEnable() override { transform().SetParent(nullptr); }
+    };
+    GameObject* parent = CreateGameObject("p");
+    parent->SetActive(false);
+    GameObject* first = CreateGameObject("c0", &parent->transform());
+    first->AddComponent<Leaver>();
+    GameObject* second = CreateGameObject("c1", &parent->transform());
+    GameObject* third = CreateGameObject("c2", &parent->transform());
+    parent->SetActive(true);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_EQ(first->transform().parent(), nullptr);
+    EXPECT_TRUE(second->activeInHierarchy());
+    EXPECT_TRUE(third->activeInHierarchy());
+}
+
+class CountingSystem : public EngineSystem {
+public:
+    int steps = 0;
+    void FixedStep(float) override { ++steps; }
+};
+
+class EarlySystem : public EngineSystem {
+public:
+    int Priority() const override { return -50; }
+    int steps = 0;
+    void FixedStep(float) override { ++steps; }
+};
+
+class MakerSystem : public EngineSystem {
+public:
+    int steps = 0;
+    void FixedStep(float) override {
+        ++steps;
+        Engine::Get().System<EarlySystem>();  // made in the middle of a step
+    }
+};
+
+TEST_F(LifecycleTest, SystemMadeDuringAStepJoinsFromTheNextStepInPriorityOrder) {
+    auto& maker = engine.System<MakerSystem>();
+    auto& counter = engine.System<CountingSystem>();
+    engine.RunFrame(0.02);
+    EXPECT_EQ(maker.steps, 1);
+    EXPECT_EQ(counter.steps, 1);
+    auto& early = engine.System<EarlySystem>();
+    EXPECT_EQ(early.steps, 0);
+    engine.RunFrame(0.02);
+    EXPECT_EQ(maker.steps, 2);
+    EXPECT_EQ(counter.steps, 2);
+    EXPECT_EQ(early.steps, 1);
+}
+
 }  // namespace
 }  // namespace dash

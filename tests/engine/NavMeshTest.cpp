@@ -170,7 +170,10 @@ TEST_F(NavTest, DamagedCacheFileIsRebuiltWithLogLine) {
              f.put('\x5a');
          },
          "checksum"},
-        {"foreign file", [&] { std::ofstream(file) << "this is not a navmesh file, only words that fill a header"; },
+        {"foreign file",
+         [&] {
+             std::ofstream(file) << "this is not a navmesh file, only words that fill a header";
+         },
          "not a navmesh"},
     };
     for (const Case& c : cases) {

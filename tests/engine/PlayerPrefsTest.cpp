@@ -70,6 +70,29 @@ TEST_F(PlayerPrefsTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(PlayerPrefsTest, SecondDamagedFileDoesNotReplaceTheFirstDamagedCopy) {
+    WriteFile("first damaged\n");
+    PlayerPrefs::Load(path);
+    WriteFile("second damaged\n");
+    PlayerPrefs::Load(path);
+    std::ifstream first(path + ".damaged"), second(path + ".damaged.1");
+    std::string a, b;
+    std::getline(first, a);
+    std::getline(second, b);
+    EXPECT_EQ(a, "first damaged");
+    EXPECT_EQ(b, "second damaged");
+}
+
+TEST_F(PlayerPrefsTest, UnreadableSettingsPathIsNeitherSetAsideNorOverwritten) {
+    fs::create_directories(path);  // something that is not a settings file
+    PlayerPrefs::Load(path);
+    PlayerPrefs::SetString("str_level", "1");
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_TRUE(Log::Contains("cannot read"));
+}
+
 TEST_F(PlayerPrefsTest, UnwritableLocationKeepsSettingsInMemoryWithALogLine) {
     PlayerPrefs::Load((dir / "missing-dir" / "settings.txt").string());
     PlayerPrefs::SetString("str_tilt", "1");
@@ -84,7 +107,8 @@ TEST_F(PlayerPrefsTest, DecimalReadingTreatsNonNumbersAsTheFallbackAndLogsOnce) 
         int expected;
     };
     for (Case c : {Case{"0", 0}, Case{"1", 1}, Case{"+2", 2}, Case{"-3", -3}, Case{"abc", 0},
-                   Case{"1.5", 0}, Case{"", 0}, Case{" 1", 0}, Case{"99999999999", 0}}) {
+                   Case{"1.5", 0}, Case{"", 0}, Case{" 1", 0}, Case{"99999999999", 0},
+                   Case{"+-5", 0}, Case{"+", 0}, Case{"-", 0}}) {
         PlayerPrefs::SetString("str_tilt", c.stored);
         EXPECT_EQ(PlayerPrefs::GetDecimal("str_tilt", 0), c.expected) << '"' << c.stored << '"';
     }

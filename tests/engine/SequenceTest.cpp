@@ -70,15 +70,24 @@ TEST_F(SequenceTest, NextFrameResumesOncePerFrame) {
 }
 
 TEST_F(SequenceTest, EndOfFrameResumesAfterLateUpdateOfTheSameFrame) {
-    // Asked for during Update of frame 2: resumes in frame 2, after LateUpdate.
-    host->onLate = [this] { host->lateSeen = true; };
-    auto* starter = CreateGameObject("s")->AddComponent<Host>();
-    engine.RunFrame(1.0 / 60);  // frame 2: starter starts
-    host->lateSeen = false;
-    host->StartSequence(host->EndOfFrames());  // between frames: the next frame's end
-    engine.RunFrame(1.0 / 60);                 // frame 3
+    // Asked for during Update: this frame's end, after LateUpdate.
+    struct Starter : Component {
+        Host* host = nullptr;
+        void Update() override {
+            if (host && Time::frameCount() == 3) host->StartSequence(host->EndOfFrames());
+        }
+    };
+    host->onLate = [this] { host->lateSeen = Time::frameCount() == 3; };
+    CreateGameObject("s")->AddComponent<Starter>()->host = host;
+    Frames(3);  // frames 2..4
     EXPECT_EQ(host->marks, (std::vector<int64_t>{31}));
-    (void)starter;
+}
+
+TEST_F(SequenceTest, EndOfFrameAskedBetweenFramesWaitsForTheNextFrameEnd) {
+    host->StartSequence(host->EndOfFrames());  // after frame 1
+    host->onLate = [this] { host->lateSeen = true; };
+    Frames(1);
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{21}));
 }
 
 TEST_F(SequenceTest, WaitUntilIsCheckedEachFrame) {
@@ -92,11 +101,55 @@ TEST_F(SequenceTest, WaitUntilIsCheckedEachFrame) {
 }
 
 TEST_F(SequenceTest, SequenceEndsWithItsOwner) {
-    host->StartSequence(host->Frames(100));
+    int steps = 0;
+    struct Counter : Component {
+        Sequence Count(int* steps) {
+            for (;;) {
+                ++*steps;
+                co_await NextFrame();
+            }
+        }
+    };
+    auto* c = CreateGameObject("c")->AddComponent<Counter>();
+    c->StartSequence(c->Count(&steps));
     Frames(2);
-    Destroy(&host->gameObject());
-    Frames(3);  // no resume into a destroyed owner (ASan would catch one)
-    SUCCEED();
+    EXPECT_EQ(steps, 3);
+    Destroy(&c->gameObject());
+    Frames(1);  // the frame's resume still runs; the owner goes at its end
+    Frames(3);
+    EXPECT_EQ(steps, 4);
+}
+
+TEST_F(SequenceTest, SequenceMaySwitchOffOrDestroyItsOwnObject) {
+    struct SelfStopper : Component {
+        std::vector<std::string> trace;
+        Sequence HideThenStop() {
+            trace.push_back("waiting");
+            co_await NextFrame();
+            gameObject().SetActive(false);
+            trace.push_back("after SetActive");  // the running step finishes
+            co_await NextFrame();
+            trace.push_back("never");
+        }
+        Sequence DestroyThenStop() {
+            co_await NextFrame();
+            Destroy(this);
+            trace.push_back("after Destroy");
+            co_await NextFrame();
+            trace.push_back("never");
+        }
+    };
+    auto* a = CreateGameObject("a")->AddComponent<SelfStopper>();
+    auto* b = CreateGameObject("b")->AddComponent<SelfStopper>();
+    a->StartSequence(a->HideThenStop());
+    b->StartSequence(b->DestroyThenStop());
+    Frames(4);
+    EXPECT_EQ(a->trace, (std::vector<std::string>{"waiting", "after SetActive"}));
+    EXPECT_FALSE(a->hasSequences());
+    EXPECT_EQ(b->trace, (std::vector<std::string>{"after Destroy"}));
+    a->gameObject().SetActive(true);
+    Frames(2);
+    EXPECT_EQ(a->trace.size(), 2u);  // stopped sequences do not come back
 }
 
 TEST_F(SequenceTest, DeactivatingTheObjectStopsItsSequences) {

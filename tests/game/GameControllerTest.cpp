@@ -110,8 +110,9 @@ TEST_F(FieldTest, StoredTiltSetsTheChaseCameraTilt) {
         LoadField();
         EXPECT_EQ(FindObjectOfType<SimpleAutoCam>()->m_UseTilt, c.tilt)
             << (c.stored ? c.stored : "absent");
-        if (c.stored && std::string(c.stored) == "not a number")
+        if (c.stored && std::string(c.stored) == "not a number") {
             EXPECT_TRUE(Log::Contains("str_tilt"));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "WorldFixture.h"
 #include "content/Templates.h"
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "game/world/SpawnCloud.h"
 #include "game/world/SpawnItemController.h"
 
@@ -85,6 +86,18 @@ TEST_F(SpawnCloudTest, WaypointsLieOnRoofsAndGroundButNotInsideTheBlock) {
     });
     EXPECT_EQ(markers, cloud->listWaypoint.size());
     EXPECT_TRUE(Log::Contains("Waypoint Count:" + std::to_string(markers)));
+}
+
+TEST_F(SpawnCloudTest, NavmeshGoesWithTheSceneThatHadTheGround) {
+    LoadYard();
+    ASSERT_TRUE(NavMesh::IsBuilt());
+    SceneManager::RegisterBuilder("Empty", [](Scene&) {});
+    SceneManager::LoadScene("Empty");
+    engine.ProcessLoads();
+    EXPECT_FALSE(NavMesh::IsBuilt());
+    SpawnCloud* cloud = AddCloud({20, 10, 20}, {10, 1, 10});
+    Frames(1);
+    EXPECT_TRUE(cloud->listWaypoint.empty());  // no waypoints from the old mesh
 }
 
 class QueryTest : public SpawnCloudTest {
