@@ -258,6 +258,30 @@ TEST_F(PhysicsBodyTest, ChildCollidersMakeOneBodyAndReportOnTheBodysObject) {
     EXPECT_EQ(hit.transform, &cart->transform());
 }
 
+TEST_F(PhysicsBodyTest, ColliderMovedFromOneBodyToAnotherBelongsToTheNewOne) {
+    Ground();
+    GameObject* first = CreateGameObject("first");
+    first->transform().SetPosition({-3, 1, 0});
+    first->AddComponent<Rigidbody>();
+    GameObject* part = CreateGameObject("part", &first->transform());
+    auto* box = part->AddComponent<BoxCollider>();
+    GameObject* second = CreateGameObject("second");
+    second->transform().SetPosition({3, 1, 0});
+    second->AddComponent<Rigidbody>();
+    second->AddComponent<SphereCollider>();
+    Frames(5, kStep);
+    part->transform().SetParent(&second->transform(), false);
+    // The new body rebuilds (a collider joins it) and takes the moved shape; the
+    // old body must let go of that shape first, or it steps with a freed one.
+    CreateGameObject("extra", &second->transform())->AddComponent<SphereCollider>();
+    Frames(30, kStep);
+    EXPECT_EQ(box->attachedRigidbody(), second->GetComponent<Rigidbody>());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.transform, &second->transform());
+    EXPECT_FALSE(Physics::Raycast({-3, 10, 0}, {0, -1, 0}, hit) && hit.collider == box);
+}
+
 }  // namespace
 }  // namespace dash
 
