@@ -356,7 +356,7 @@ void NavWorld::PlaceObject(NavMeshAgent& agent, float dt) {
 
 void NavWorld::Step(float dt) {
     if (!crowd_ || dt <= 0) return;
-    // Copy: a placement during the step must not disturb the walk over the list.
+    // By index: a placement during the step may add agents to the list.
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
         if (a.crowdIndex_ < 0) continue;
