@@ -14,23 +14,6 @@
 namespace dash {
 namespace {
 
-void AddQuad(NavMeshInput& in, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 outward) {
-    if (glm::dot(glm::cross(b - a, c - a), outward) < 0) std::swap(b, d);
-    int base = static_cast<int>(in.vertices.size());
-    in.vertices.insert(in.vertices.end(), {a, b, c, d});
-    in.indices.insert(in.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-void AddBox(NavMeshInput& in, Vector3 lo, Vector3 hi) {
-    const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
-    AddQuad(in, {x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, {0, 1, 0});
-    AddQuad(in, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0});
-    AddQuad(in, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1}, {x0, y0, z1}, {-1, 0, 0});
-    AddQuad(in, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, {1, 0, 0});
-    AddQuad(in, {x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {0, 0, -1});
-    AddQuad(in, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0, 1});
-}
-
 NavMeshInput City() {
     NavMeshInput in;
     AddQuad(in, {-340, 0, -280}, {0, 0, -280}, {0, 0, 0}, {-340, 0, 0}, vec3::up);

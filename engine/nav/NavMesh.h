@@ -43,6 +43,13 @@ struct NavMeshInput {
     std::vector<int> indices;  ///< three per triangle
 };
 
+/// Appends the quad a b c d (in order around it), wound to face `outward`.
+void AddQuad(NavMeshInput& in, Vector3 a, Vector3 b, Vector3 c, Vector3 d, const Vector3& outward);
+/// Appends a flat quad at height `y` over [x0, x1] x [z0, z1], facing up.
+void AddGround(NavMeshInput& in, float x0, float z0, float x1, float z1, float y = 0);
+/// Appends a closed box from `lo` to `hi`, every face outward.
+void AddBox(NavMeshInput& in, const Vector3& lo, const Vector3& hi);
+
 struct NavMeshHit {
     Vector3 position{0, 0, 0};  ///< the nearest point on the mesh
     float distance = 0;         ///< from the query point to `position`
