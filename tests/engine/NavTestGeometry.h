@@ -1,5 +1,5 @@
-// Small navmesh fixtures: an engine
-// with a NavMeshSystem writing its cache to a directory of its own.
+// Small navmesh fixtures: an engine with a NavMeshSystem writing its cache to a
+// directory of its own. Geometry comes from AddGround/AddBox (engine/nav/NavMesh.h).
 #pragma once
 
 #include <gtest/gtest.h>
