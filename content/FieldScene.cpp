@@ -3,6 +3,7 @@
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
 #include "content/Templates.h"
+#include "content/UiBuilder.h"
 #include "content/cities/Cities.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
 #include "game/audio/QuarnVoice.h"
@@ -26,40 +28,41 @@ namespace dash {
 
 namespace {
 
-Text* AddLabel(Scene& scene, GameObject* parent, const char* name, const char* text) {
-    GameObject* o = scene.CreateObject(name, &parent->transform());
-    auto* label = o->AddComponent<Text>();
-    label->text = text;
-    return label;
-}
+using ui::AddButton;
+using ui::AddLabel;
+using ui::AddRect;
 
 void BuildHud(Scene& scene) {
-    GameObject* canvas = scene.CreateObject(kCanvasName);
+    GameObject* canvas = ui::AddCanvas(scene, kCanvasName);
     auto* hud = canvas->AddComponent<CanvasController>();
+    const Vector2 topLeft{0, 1}, top{0.5f, 1}, centre{0.5f, 0.5f};
 
-    hud->labScore = AddLabel(scene, canvas, "LabelScore", "SCORE 00000000");
-    hud->labTime = AddLabel(scene, canvas, "LabelTime", "Time Left 1'30.0");
-    AddLabel(scene, canvas, "LabelEnergy", "ENERGY");
-    GameObject* gauge = scene.CreateObject("SliderLife", &canvas->transform());
+    hud->labScore =
+        AddLabel(scene, canvas, "LabelScore", "SCORE 00000000", topLeft, {170, -30}, {320, 40});
+    hud->labTime =
+        AddLabel(scene, canvas, "LabelTime", "Time Left 1'30.0", top, {0, -30}, {360, 40});
+    AddLabel(scene, canvas, "LabelEnergy", "ENERGY", topLeft, {80, -75}, {140, 30}, 20);
+    GameObject* gauge = AddRect(scene, canvas, "SliderLife", topLeft, {250, -75}, {200, 16});
     auto* slider = gauge->AddComponent<Slider>();
     slider->minValue = 0;
     slider->maxValue = 10;
     hud->sliderLife = slider;
 
-    GameObject* start = scene.CreateObject("PanelStart", &canvas->transform());
-    AddLabel(scene, start, "LabelStartMessage", "Just Dash Off 90 seconds");
+    GameObject* start = AddRect(scene, canvas, "PanelStart", centre, {0, 60}, {700, 120});
+    AddLabel(scene, start, "LabelStartMessage", "Just Dash Off 90 seconds", centre, {0, 0},
+             {700, 80}, 44);
     hud->panelStart = start;
 
-    GameObject* finish = scene.CreateObject("PanelFinish", &canvas->transform());
-    hud->textFinishMessage = AddLabel(scene, finish, "TextFinishMessage", "Clear!!");
-    hud->textFinishScore = AddLabel(scene, finish, "TextFinishScore", "SCORE 00000000");
-    GameObject* retry = scene.CreateObject("ButtonRetry", &finish->transform());
-    auto* retryButton = retry->AddComponent<Button>();
-    AddLabel(scene, retry, "LabelRetry", "TRY AGAIN");
-    GameObject* menu = scene.CreateObject("ButtonMenu", &finish->transform());
-    auto* menuButton = menu->AddComponent<Button>();
-    AddLabel(scene, menu, "LabelMenu", "MENU");
-    GameObject* alert = scene.CreateObject("AlertView", &finish->transform());
+    GameObject* finish = ui::AddPanel(scene, canvas, "PanelFinish", {640, 400}, {0, 0, 0, 0.6f});
+    hud->textFinishMessage =
+        AddLabel(scene, finish, "TextFinishMessage", "Clear!!", centre, {0, 120}, {600, 70}, 56);
+    hud->textFinishScore =
+        AddLabel(scene, finish, "TextFinishScore", "SCORE 00000000", centre, {0, 40}, {600, 50});
+    Button* retryButton = AddButton(scene, finish, "ButtonRetry", "LabelRetry", "TRY AGAIN", centre,
+                                    {-140, -80}, {240, 70});
+    Button* menuButton =
+        AddButton(scene, finish, "ButtonMenu", "LabelMenu", "MENU", centre, {140, -80}, {240, 70});
+    GameObject* alert = AddRect(scene, finish, "AlertView", centre, {0, -160}, {600, 40});
     alert->AddComponent<AlertViewController>();
     finish->SetActive(false);
     hud->panelFinish = finish;
@@ -78,9 +81,10 @@ void BuildHud(Scene& scene) {
         }
     });
 
-    GameObject* rig = scene.CreateObject("OnScreenControls", &canvas->transform());
-    scene.CreateObject("Joystick", &rig->transform());
-    scene.CreateObject("ButtonJump", &rig->transform());
+    // The on-screen controls: the stick's base at the lower left, jump at the lower right.
+    GameObject* rig = ui::AddFill(scene, canvas, "OnScreenControls");
+    AddRect(scene, rig, "Joystick", {0, 0}, {180, 180}, {240, 240});
+    AddRect(scene, rig, "ButtonJump", {1, 0}, {-150, 150}, {160, 160});
     hud->controlRig = rig;
 }
 
@@ -137,16 +141,12 @@ void BuildFieldScene(Scene& scene) {
 
 void BuildMainScene(Scene& scene) {
     AddSoundRig(scene);
-    GameObject* canvas = scene.CreateObject(kCanvasName);
+    GameObject* canvas = ui::AddCanvas(scene, kCanvasName);
     auto* changer = scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
-    GameObject* title = scene.CreateObject("TextTitle", &canvas->transform());
-    auto* titleText = title->AddComponent<Text>();
-    titleText->text = "Velda Dash Off";
-    changer->textTitle = titleText;
-    GameObject* licence = scene.CreateObject("TextLicence", &canvas->transform());
-    auto* licenceText = licence->AddComponent<Text>();
-    licenceText->text = "City map: Pellor";
-    changer->textLicence = licenceText;
+    changer->textTitle =
+        AddLabel(scene, canvas, "TextTitle", "Velda Dash Off", {0.5f, 1}, {0, -120}, {900, 90}, 64);
+    changer->textLicence = AddLabel(scene, canvas, "TextLicence", "City map: Pellor", {0.5f, 0},
+                                    {0, 30}, {900, 30}, 18);
 }
 
 void RegisterScenes() {
@@ -154,6 +154,7 @@ void RegisterScenes() {
     // the navmesh is built when the first scene with a city arrives.
     Engine& engine = Engine::Get();
     engine.System<InputSystem>();
+    engine.System<UiSystem>();
     engine.System<PhysicsSystem>();
     engine.System<NavMeshSystem>();
     SceneManager::RegisterBuilder("Field", BuildFieldScene);

@@ -22,7 +22,17 @@ SystemLanguage Application::LanguageFromEnvironment() {
     return SystemLanguage::English;
 }
 
+void Screen::SetSize(int w, int h) {
+    bool full = safeArea_.x == 0 && safeArea_.y == 0 && safeArea_.width == width_ &&
+                safeArea_.height == height_;
+    width_ = w;
+    height_ = h;
+    if (full) safeArea_ = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+}
+
 void Application::ResetRunState() {
+    Screen::SetSafeArea({0, 0, 1280, 720});
+    Screen::SetSize(1280, 720);
     targetFrameRate_ = -1;
     runInBackground_ = true;
     quitRequested_ = false;

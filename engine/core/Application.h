@@ -12,6 +12,28 @@ namespace dash {
 
 enum class SystemLanguage { English, Japanese, Unknown };
 
+/// The screen in pixels, origin at the lower left. Headless it is 1280 x 720
+/// with no cut-outs; the window sets the real size.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+class Screen {
+public:
+    static int width() { return width_; }
+    static int height() { return height_; }
+    /// Sets the size; the safe area follows when it covered the whole screen.
+    static void SetSize(int w, int h);
+    /// The part of the screen free of cut-outs and system bars.
+    static ScreenRect safeArea() { return safeArea_; }
+    static void SetSafeArea(const ScreenRect& r) { safeArea_ = r; }
+
+private:
+    static inline int width_ = 1280;
+    static inline int height_ = 720;
+    static inline ScreenRect safeArea_{0, 0, 1280, 720};
+};
+
 class Application {
 public:
     static const std::string& productName() { return productName_; }

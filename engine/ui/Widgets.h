@@ -1,7 +1,7 @@
 // User-interface state: labels, images, sliders, buttons, toggles.
 //
 // These hold what the screen shows; the renderer draws them and the pointer
-// routing (later) drives buttons and toggles. Everything
+// routing (engine/ui/PointerEvents.h) drives buttons and toggles. Everything
 // works headless, so tests read labels and press buttons directly.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace dash {
 
@@ -21,6 +22,7 @@ struct Color {
 class Text : public Component {
 public:
     std::string text;
+    bool raycastTarget = false;  ///< labels let pointers through by default
     Color color;
     int fontSize = 24;
 };
@@ -30,6 +32,7 @@ class Image : public Component {
 public:
     std::string sprite;  ///< name of the picture; empty for a plain rectangle
     Color color;
+    bool raycastTarget = true;  ///< takes pointer events for its object
     float fillAmount = 1;
 };
 
@@ -48,8 +51,9 @@ private:
 };
 
 /// A clickable button; Click() runs the handlers in the order added.
-class Button : public Component {
+class Button : public Component, public IPointerClickHandler {
 public:
+    void OnPointerClick(const PointerEventData&) override { Click(); }
     bool interactable = true;
     std::vector<std::function<void()>> onClick;
     /// Runs the click handlers (when interactable and active).
@@ -59,8 +63,9 @@ public:
 class ToggleGroup;
 
 /// An on/off switch, optionally one of a group of which one is on.
-class Toggle : public Component {
+class Toggle : public Component, public IPointerClickHandler {
 public:
+    void OnPointerClick(const PointerEventData&) override { Click(); }
     Handle<ToggleGroup> group;
     std::vector<std::function<void(bool)>> onValueChanged;
     bool isOn() const { return isOn_; }

@@ -2,6 +2,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
 #include "game/cameras/SimpleAutoCam.h"
 #include "game/match/SceneController.h"
 
@@ -152,6 +154,35 @@ TEST_F(FieldTest, HoldingRRestartsOnEveryFrameAlsoInTheNewScene) {
     Frames(1);
     EXPECT_TRUE(settled);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Field");
+}
+
+TEST_F(FieldTest, TappingTryAgainOnTheFinishPanelRestartsTheRun) {
+    LoadField();
+    ScreenRect r;
+    GameObject* retry = nullptr;
+    ForEachObject(
+        [&](GameObject& o) {
+            if (o.name == "ButtonRetry") retry = &o;
+            return retry == nullptr;
+        },
+        true);
+    ASSERT_NE(retry, nullptr);
+    r = retry->GetComponent<RectTransform>()->screenRect();
+    Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    auto tap = [&] {
+        UiInput::PointerDown(centre);
+        UiInput::PointerUp(centre);
+        Frames(1);
+    };
+    Handle<GameController> first = GameController::instance;
+    tap();  // the finish panel is hidden during the run: nothing happens
+    EXPECT_TRUE(first);
+    SkipStart();
+    game().Lose();
+    tap();  // the click restarts at this frame's end
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(GameController::instance);
+    EXPECT_FALSE(GameController::instance->finished());
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "TestScene.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+
+namespace dash {
+namespace {
+
+void ExpectRect(const ScreenRect& r, float x, float y, float w, float h) {
+    EXPECT_NEAR(r.x, x, 1e-3f);
+    EXPECT_NEAR(r.y, y, 1e-3f);
+    EXPECT_NEAR(r.width, w, 1e-3f);
+    EXPECT_NEAR(r.height, h, 1e-3f);
+}
+
+class UiTest : public test::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        Screen::SetSize(1280, 720);
+        canvas = CreateGameObject("Canvas");
+        auto* rt = canvas->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->sizeDelta = {0, 0};
+        rt->SetAnchoredPosition({0, 0});
+    }
+    void TearDown() override { Screen::SetSize(1280, 720); }
+
+    /// A `size` box anchored at `anchor` of `parent`, its pivot `at` from there.
+    RectTransform* Box(const char* name, GameObject* parent, Vector2 anchor, Vector2 at,
+                       Vector2 size) {
+        GameObject* o = CreateGameObject(name, &parent->transform());
+        auto* rt = o->AddComponent<RectTransform>();
+        rt->sizeDelta = size;
+        rt->SetAnchors(anchor, anchor);
+        rt->SetAnchoredPosition(at);
+        return rt;
+    }
+    GameObject* canvas = nullptr;
+};
+
+TEST_F(UiTest, AnchorsPlaceRectanglesInTheirParent) {
+    ExpectRect(canvas->GetComponent<RectTransform>()->screenRect(), 0, 0, 1280, 720);
+    RectTransform* base = Box("Base", canvas, {0, 0}, {150, 150}, {200, 200});
+    ExpectRect(base->screenRect(), 50, 50, 200, 200);
+    RectTransform* corner = Box("Corner", canvas, {1, 1}, {-10, -10}, {20, 20});
+    ExpectRect(corner->screenRect(), 1260, 700, 20, 20);
+    RectTransform* knob = Box("Knob", &base->gameObject(), {0.5f, 0.5f}, {0, 0}, {60, 60});
+    ExpectRect(knob->screenRect(), 120, 120, 60, 60);
+    auto c = base->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+    EXPECT_EQ(c[0], Vector3(50, 50, 0));
+    EXPECT_EQ(c[1], Vector3(50, 250, 0));
+    EXPECT_EQ(c[2], Vector3(250, 250, 0));
+    EXPECT_EQ(c[3], Vector3(250, 50, 0));
+}
+
+TEST_F(UiTest, MovingTheTransformMovesTheRectangleAndLayoutFollowsTheScreen) {
+    RectTransform* corner = Box("Corner", canvas, {1, 0}, {-100, 100}, {50, 50});
+    corner->transform().Translate({10, 5, 0});
+    EXPECT_EQ(corner->anchoredPosition(), Vector2(-90, 105));
+    Screen::SetSize(1080, 2400);
+    canvas->GetComponent<RectTransform>()->Layout();
+    corner->Layout();
+    ExpectRect(corner->screenRect(), 1080 - 90 - 25, 105 - 25, 50, 50);
+    EXPECT_EQ(Screen::safeArea().height, 2400);  // a full-screen safe area follows the size
+}
+
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IDragHandler,
+                 public IPointerUpHandler {
+public:
+    std::vector<std::string> events;
+    void OnPointerDown(const PointerEventData& e) override { Add("down", e); }
+    void OnDrag(const PointerEventData& e) override { Add("drag", e); }
+    void OnPointerUp(const PointerEventData& e) override { Add("up", e); }
+
+private:
+    void Add(const char* what, const PointerEventData& e) {
+        events.push_back(fmt::format("{} {} {}", what, e.position.x, e.position.y));
+    }
+};
+
+TEST_F(UiTest, PressDragAndReleaseGoToTheObjectThatTookThePress) {
+    RectTransform* knob = Box("Knob", canvas, {0, 0}, {100, 100}, {50, 50});
+    knob->gameObject().AddComponent<Image>();
+    auto* rec = knob->gameObject().AddComponent<Recorder>();
+    UiInput::PointerDown({110, 90});
+    UiInput::PointerMove({400, 300});  // far outside: still this object's drag
+    engine.RunFrame(1.0 / 60);
+    UiInput::PointerUp({400, 300});
+    UiInput::PointerMove({410, 300});  // after the release: nothing
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(rec->events, (std::vector<std::string>{"down 110 90", "drag 400 300", "up 400 300"}));
+}
+
+TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
+    RectTransform* rt = Box("Button", canvas, {0.5f, 0.5f}, {0, 0}, {100, 40});
+    rt->gameObject().AddComponent<Image>();
+    auto* button = rt->gameObject().AddComponent<Button>();
+    int clicks = 0;
+    button->onClick.push_back([&] { ++clicks; });
+    struct Tap {
+        Vector2 down, up;
+        int clicks;
+    };
+    for (Tap t : {Tap{{640, 360}, {650, 370}, 1}, Tap{{640, 360}, {10, 10}, 0},
+                  Tap{{10, 10}, {640, 360}, 0}}) {
+        clicks = 0;
+        UiInput::PointerDown(t.down);
+        UiInput::PointerUp(t.up);
+        engine.RunFrame(1.0 / 60);
+        EXPECT_EQ(clicks, t.clicks) << t.down.x << " -> " << t.up.x;
+    }
+}
+
+TEST_F(UiTest, TopmostTargetTakesThePressAndEventsBubbleToParents) {
+    RectTransform* back = Box("Back", canvas, {0.5f, 0.5f}, {0, 0}, {300, 300});
+    back->gameObject().AddComponent<Image>();
+    auto* backRec = back->gameObject().AddComponent<Recorder>();
+    RectTransform* front = Box("Front", &back->gameObject(), {0.5f, 0.5f}, {0, 0}, {100, 100});
+    front->gameObject().AddComponent<Image>();  // no handler of its own: the parent's gets it
+    RectTransform* label = Box("Label", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    label->gameObject().AddComponent<Text>();  // not a raycast target: lets the press through
+    UiInput::PointerDown({640, 360});
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(UiInput::Raycast({640, 360}), &front->gameObject());
+    EXPECT_EQ(backRec->events, (std::vector<std::string>{"down 640 360"}));
+    front->gameObject().SetActive(false);
+    EXPECT_EQ(UiInput::Raycast({640, 360}), &back->gameObject());
+    EXPECT_EQ(UiInput::Raycast({5, 5}), nullptr);
+}
+
+}  // namespace
+}  // namespace dash
