@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -58,16 +59,18 @@ void Engine::RefreshOrder() {
     orderDirty_ = false;
 }
 
-void Engine::NotifyUnloading(Scene& scene) {
+void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
     RefreshOrder();
     std::vector<EngineSystem*> order = order_;  // a system may be made meanwhile
-    for (EngineSystem* s : order) s->OnSceneUnloading(scene);
+    for (EngineSystem* s : order) fn(*s);
+}
+
+void Engine::NotifyUnloading(Scene& scene) {
+    ForEachSystem([&](EngineSystem& s) { s.OnSceneUnloading(scene); });
 }
 
 void Engine::NotifyScenesLoaded() {
-    RefreshOrder();
-    std::vector<EngineSystem*> order = order_;
-    for (EngineSystem* s : order) s->OnScenesLoaded();
+    ForEachSystem([](EngineSystem& s) { s.OnScenesLoaded(); });
 }
 
 void Engine::ProcessLoads() {

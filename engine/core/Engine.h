@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -86,6 +87,8 @@ private:
     };
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s);
     void RefreshOrder();
+    /// Every system in priority order, outside the frame's steps.
+    void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
     friend class SceneManager;
     void NotifyUnloading(Scene& scene);
     void NotifyScenesLoaded();

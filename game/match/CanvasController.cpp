@@ -59,10 +59,9 @@ void CanvasController::ShowTimeLeft(float timeLeft) {
     if (!t) return;
     // The label changes ten times a second: skip the formatting in between.
     long long tenths = std::llround(static_cast<double>(timeLeft) * 1000.0) / 100;
-    if (tenths == shownTenths_ && t->text == shownTime_) return;
+    if (tenths == shownTenths_) return;
     t->text = FormatTimeLeft(timeLeft);
     shownTenths_ = tenths;
-    shownTime_ = t->text;
 }
 
 void CanvasController::HidePanelStart() {

@@ -44,7 +44,6 @@ public:
 
 private:
     long long shownTenths_ = -1;  // what labTime shows, to skip unchanged writes
-    std::string shownTime_;
 };
 
 }  // namespace dash

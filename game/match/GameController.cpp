@@ -27,6 +27,7 @@ void GameController::Awake() {
 
 void GameController::Start() {
     player = FindWithTag("Player");
+    autoCam = FindObjectOfType<SimpleAutoCam>();
     ViewDidLoad();
 }
 
@@ -44,12 +45,12 @@ void GameController::ViewDidLoad() {
     }
     // Tilt is on only for a stored 0 (or none); a value that is not a number counts as 0.
     int tilt = PlayerPrefs::GetDecimal("str_tilt", 0);
-    if (SimpleAutoCam* cam = FindObjectOfType<SimpleAutoCam>()) cam->m_UseTilt = tilt == 0;
+    if (SimpleAutoCam* cam = autoCam.Get()) cam->m_UseTilt = tilt == 0;
     StartSequence(DoStart());
 }
 
 Sequence GameController::DoStart() {
-    SimpleAutoCam* cam = FindObjectOfType<SimpleAutoCam>();
+    SimpleAutoCam* cam = autoCam.Get();
     GameObject* runner = player.Get();
     if (cam && runner) {
         cam->transform().SetPositionAndRotation(runner->transform().position(),
@@ -82,31 +83,27 @@ void GameController::AddScore(float amount) {
 }
 
 void GameController::Win() {
-    End("Win", static_cast<int>(BGMController::Clip::Win), "Clear!!",
-        static_cast<int>(QuarnVoice::Clip::Clear));
+    End("Win", BGMController::Clip::Win, "Clear!!", QuarnVoice::Clip::Clear);
 }
 
 void GameController::Lose() {
-    End("Lose", static_cast<int>(BGMController::Clip::Lose), "Failed.",
-        static_cast<int>(QuarnVoice::Clip::Failed));
+    End("Lose", BGMController::Clip::Lose, "Failed.", QuarnVoice::Clip::Failed);
 }
 
-void GameController::End(std::string_view trigger, int bgmClip, std::string_view message,
-                         int voiceClip) {
+void GameController::End(std::string_view trigger, BGMController::Clip music,
+                         std::string_view message, QuarnVoice::Clip line) {
     result_ = message;
     if (Animator* anim = PlayerAnimator()) anim->SetTrigger(trigger);
-    if (BGMController* bgm = BGMController::instance.Get())
-        bgm->PlayBGM(static_cast<BGMController::Clip>(bgmClip));
+    if (BGMController* bgm = BGMController::instance.Get()) bgm->PlayBGM(music);
     if (CanvasController* hud = CanvasController::instance.Get())
         hud->ShowPanelFinish(score, message);
-    if (QuarnVoice* voice = QuarnVoice::instance.Get())
-        voice->Voice(static_cast<QuarnVoice::Clip>(voiceClip));
+    if (QuarnVoice* voice = QuarnVoice::instance.Get()) voice->Voice(line);
     GameOver();
 }
 
 void GameController::GameOver() {
     isPlaying = false;
-    if (SimpleAutoCam* cam = FindObjectOfType<SimpleAutoCam>()) cam->m_LookFromFront = true;
+    if (SimpleAutoCam* cam = autoCam.Get()) cam->m_LookFromFront = true;
     StartSequence(HunterSoundFadeOut());
 }
 

@@ -11,10 +11,13 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/BGMController.h"
+#include "game/audio/QuarnVoice.h"
 
 namespace dash {
 
 class Animator;
+class SimpleAutoCam;
 
 class GameController : public Component {
 public:
@@ -56,7 +59,8 @@ public:
 private:
     void ReduceTime();
     void Win();
-    void End(std::string_view trigger, int bgmClip, std::string_view message, int voiceClip);
+    void End(std::string_view trigger, BGMController::Clip music, std::string_view message,
+             QuarnVoice::Clip line);
     void GameOver();
     Animator* PlayerAnimator() const;
     Sequence DoStart();
@@ -65,6 +69,7 @@ private:
     float score = 0;
     float timeLeft = kRunSeconds;
     Handle<GameObject> player;
+    Handle<SimpleAutoCam> autoCam;  // the scene's chase camera, found at the start
     std::string result_;
 };
 
