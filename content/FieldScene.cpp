@@ -91,7 +91,8 @@ void BuildHud(Scene& scene) {
 void BuildRunner(Scene& scene) {
     GameObject* runner = scene.CreateObject("Player");
     runner->tag = "Player";
-    runner->transform().SetPosition({-112.2f, 1.5f, -198.0f});
+    // Designed at the first edition's start; the edition setup moves it to its own.
+    runner->transform().SetPosition(Editions()[0].runnerPosition);
     runner->AddComponent<Animator>();
     runner->AddComponent<AudioSource>();
 }

@@ -1,10 +1,4 @@
 // The four edition cities: their styles, cached layouts and scene building.
-//
-// Velda: a dense old town on a tight grid with a central square.
-// Torsk: a harbour town split by a canal with quays, bridges and warehouses.
-// Mirelo: a garden city with parks, towers and a diagonal avenue.
-// Quenbry: a hill town of terraces joined by street ramps and stairs, its
-// start on a raised plaza.
 #include "content/cities/Cities.h"
 
 #include <memory>
@@ -12,6 +6,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/world/AppChanger.h"
 
 namespace dash {
 
@@ -20,161 +15,194 @@ namespace {
 using Palette = std::array<Vector3, CityPiece::kKindCount>;
 // Order: Ground, Road, Building, Ramp, Stairs, Fence, Bridge, Plaza.
 
-CityStyle VeldaStyle() {
-    CityStyle s;
-    s.name = "Velda";
-    s.seed = 1201;
-    s.bounds = {-290, -15, -262, -40};
-    s.start = {-112.2f, 1.5f, -198};
-    s.startHeadingDegrees = 0;
-    s.forcedLinesX = {{-112.2f, 10}};
-    s.blockMin = 16, s.blockMax = 24;
-    s.streetWidthMin = 8, s.streetWidthMax = 9;
-    s.setback = 1.5f;
-    s.lotRowsMax = 2;
-    s.lotLengthMin = 5, s.lotLengthMax = 9;
-    s.lotGap = 0;
-    s.heightMin = 9.6f, s.heightMax = 25.6f;  // three to eight storeys
-    s.tallChance = 0.04f, s.tallMin = 28, s.tallMax = 38;
-    s.landmarks = 2, s.landmarkMin = 62, s.landmarkMax = 80;
-    s.steppedChance = 0.4f;
-    s.rampLotChance = 0.5f, s.stairsChance = 0.5f;
-    s.blockFenceChance = 0.12f;
-    s.squareAtCenter = true;
-    s.palette = Palette{{{0.62f, 0.58f, 0.50f},
-                         {0.42f, 0.40f, 0.38f},
-                         {0.80f, 0.62f, 0.42f},
-                         {0.55f, 0.45f, 0.35f},
-                         {0.62f, 0.52f, 0.42f},
-                         {0.15f, 0.15f, 0.17f},
-                         {0.58f, 0.55f, 0.50f},
-                         {0.76f, 0.70f, 0.60f}}};
-    return s;
+// The styles by edition index. Name, start and heading are filled in from the
+// edition table; streets that must pass the start are placed from it too.
+std::array<CityStyle, kEditionCount> MakeStyles() {
+    const Vector3 velda = Editions()[0].runnerPosition;
+    const Vector3 torsk = Editions()[1].runnerPosition;
+    const Vector3 quenbry = Editions()[3].runnerPosition;
+    constexpr float kPlazaHalf = 15;  // Quenbry's plaza block reaches this far from the start
+
+    std::array<CityStyle, kEditionCount> styles = {{
+        // Velda: a dense old town on a tight grid with a central square.
+        {.seed = 1201,
+         .bounds = {-290, -15, -262, -40},
+         .forcedLinesX = {{velda.x, 10}},  // the street the runner starts on
+         .blockMin = 16,
+         .blockMax = 24,
+         .streetWidthMin = 8,
+         .streetWidthMax = 9,
+         .setback = 1.5f,
+         .lotRowsMax = 2,
+         .lotLengthMin = 5,
+         .lotLengthMax = 9,
+         .lotGap = 0,
+         .heightMin = 9.6f,  // three to eight storeys
+         .heightMax = 25.6f,
+         .tallChance = 0.04f,
+         .tallMin = 28,
+         .tallMax = 38,
+         .landmarks = 2,
+         .landmarkMin = 62,
+         .landmarkMax = 80,
+         .steppedChance = 0.4f,
+         .rampLotChance = 0.5f,
+         .stairsChance = 0.5f,
+         .blockFenceChance = 0.12f,
+         .squareAtCenter = true,
+         .palette = Palette{{{0.62f, 0.58f, 0.50f},
+                             {0.42f, 0.40f, 0.38f},
+                             {0.80f, 0.62f, 0.42f},
+                             {0.55f, 0.45f, 0.35f},
+                             {0.62f, 0.52f, 0.42f},
+                             {0.15f, 0.15f, 0.17f},
+                             {0.58f, 0.55f, 0.50f},
+                             {0.76f, 0.70f, 0.60f}}}},
+        // Torsk: a harbour town split by a canal with quays, bridges and warehouses.
+        {.seed = 2417,
+         .bounds = {-300, -15, -238, -12},
+         .forcedLinesX = {{torsk.x, 10}},          // the street the runner starts on
+         .forcedLinesZ = {{-122, 10}, {-78, 10}},  // the canal's row lies between them
+         .blockMin = 18,
+         .blockMax = 26,
+         .streetWidthMin = 9,
+         .streetWidthMax = 11,
+         .setback = 2,
+         .lotRowsMax = 2,
+         .lotLengthMin = 9,  // long warehouses
+         .lotLengthMax = 16,
+         .lotDepthMin = 7,
+         .lotGap = 2.5f,
+         .heightMin = 7,
+         .heightMax = 16,
+         .tallChance = 0.12f,
+         .tallMin = 16,
+         .tallMax = 26,
+         .landmarks = 1,
+         .landmarkMin = 64,
+         .landmarkMax = 72,
+         .steppedChance = 0.6f,
+         .rampLotChance = 0.6f,
+         .stairsChance = 0.3f,
+         .blockFenceChance = 0.2f,
+         .fencePanelLength = 5,
+         .fenceHeight = 2.2f,
+         .canal = true,
+         .canalDepth = 6,
+         .quayWidth = 3,
+         .bridgeEvery = 2,
+         .palette = Palette{{{0.45f, 0.48f, 0.50f},
+                             {0.25f, 0.27f, 0.30f},
+                             {0.62f, 0.27f, 0.20f},
+                             {0.50f, 0.50f, 0.45f},
+                             {0.55f, 0.50f, 0.45f},
+                             {0.80f, 0.75f, 0.20f},
+                             {0.30f, 0.40f, 0.50f},
+                             {0.50f, 0.50f, 0.50f}}}},
+        // Mirelo: a garden city with parks, towers and a diagonal avenue
+        // through the start along the runner's heading.
+        {.seed = 3391,
+         .bounds = {-330, -10, -272, -12},
+         .blockMin = 22,
+         .blockMax = 30,
+         .streetWidthMin = 10,
+         .streetWidthMax = 12,
+         .avenueEvery = 3,
+         .avenueWidth = 14,
+         .setback = 3,
+         .lotRowsMax = 2,
+         .lotLengthMin = 6,
+         .lotLengthMax = 10,
+         .lotGap = 2.5f,
+         .heightMin = 8,
+         .heightMax = 24,
+         .tallChance = 0.15f,
+         .tallMin = 28,
+         .tallMax = 40,
+         .landmarks = 4,
+         .landmarkMin = 60,
+         .landmarkMax = 95,
+         .steppedChance = 0.7f,
+         .rampLotChance = 0.6f,
+         .stairsChance = 0.5f,
+         .parkChance = 0.22f,
+         .blockFenceChance = 0.15f,
+         .diagonalAvenue = true,
+         .diagonalWidth = 12,
+         .palette = Palette{{{0.38f, 0.60f, 0.30f},
+                             {0.55f, 0.55f, 0.55f},
+                             {0.90f, 0.90f, 0.86f},
+                             {0.70f, 0.70f, 0.70f},
+                             {0.76f, 0.74f, 0.70f},
+                             {0.20f, 0.40f, 0.18f},
+                             {0.75f, 0.75f, 0.78f},
+                             {0.30f, 0.66f, 0.30f}}}},
+        // Quenbry: a hill town of terraces joined by street ramps and stairs,
+        // its start on a raised plaza.
+        {.seed = 4603,
+         .bounds = {-330, -60, -272, -40},
+         // Four lines frame the plaza block around the start.
+         .forcedLinesX = {{quenbry.x - kPlazaHalf, 10}, {quenbry.x + kPlazaHalf, 10}},
+         .forcedLinesZ = {{quenbry.z - kPlazaHalf, 10}, {quenbry.z + kPlazaHalf, 10}},
+         .blockMin = 21,
+         .blockMax = 26,
+         .streetWidthMin = 10,
+         .streetWidthMax = 12,
+         .setback = 2,
+         .lotRowsMax = 2,
+         .lotLengthMin = 5,
+         .lotLengthMax = 9,
+         .lotGap = 0,
+         .heightMin = 6,
+         .heightMax = 20,
+         .tallChance = 0.08f,
+         .tallMin = 24,
+         .tallMax = 34,
+         .landmarks = 2,
+         .landmarkMin = 60,
+         .landmarkMax = 75,
+         .steppedChance = 0.6f,
+         .rampLotChance = 0.45f,
+         .stairsChance = 0.6f,
+         .blockFenceChance = 0.1f,
+         // Nested terraces, each at least one block inside the one below.
+         .terraces = {{-6, 3, -3, 4, 5}, {-5, 0, -2, 2, 10}, {-4, -2, -1, 1, 15}},
+         .startOnPlaza = true,
+         .palette = Palette{{{0.66f, 0.60f, 0.52f},
+                             {0.50f, 0.44f, 0.38f},
+                             {0.86f, 0.56f, 0.40f},
+                             {0.60f, 0.55f, 0.45f},
+                             {0.72f, 0.65f, 0.55f},
+                             {0.35f, 0.30f, 0.25f},
+                             {0.60f, 0.60f, 0.60f},
+                             {0.86f, 0.82f, 0.70f}}}},
+    }};
+    for (size_t k = 0; k < kEditionCount; ++k) {
+        const Edition& edition = Editions()[k];
+        styles[k].name = edition.key;
+        styles[k].start = edition.runnerPosition;
+        styles[k].startHeadingDegrees = edition.runnerHeading;
+    }
+    return styles;
 }
 
-CityStyle TorskStyle() {
-    CityStyle s;
-    s.name = "Torsk";
-    s.seed = 2417;
-    s.bounds = {-300, -15, -238, -12};
-    s.start = {-139, 1.474f, -183};
-    s.startHeadingDegrees = 0;
-    s.forcedLinesX = {{-139, 10}};
-    s.forcedLinesZ = {{-122, 10}, {-78, 10}};  // the canal's row lies between them
-    s.blockMin = 18, s.blockMax = 26;
-    s.streetWidthMin = 9, s.streetWidthMax = 11;
-    s.setback = 2;
-    s.lotRowsMax = 2;
-    s.lotLengthMin = 9, s.lotLengthMax = 16;  // long warehouses
-    s.lotDepthMin = 7;
-    s.lotGap = 2.5f;
-    s.heightMin = 7, s.heightMax = 16;
-    s.tallChance = 0.12f, s.tallMin = 16, s.tallMax = 26;
-    s.landmarks = 1, s.landmarkMin = 64, s.landmarkMax = 72;
-    s.steppedChance = 0.6f;
-    s.rampLotChance = 0.6f, s.stairsChance = 0.3f;
-    s.blockFenceChance = 0.2f;
-    s.fencePanelLength = 5, s.fenceHeight = 2.2f;
-    s.canal = true, s.canalDepth = 6, s.quayWidth = 3, s.bridgeEvery = 2;
-    s.palette = Palette{{{0.45f, 0.48f, 0.50f},
-                         {0.25f, 0.27f, 0.30f},
-                         {0.62f, 0.27f, 0.20f},
-                         {0.50f, 0.50f, 0.45f},
-                         {0.55f, 0.50f, 0.45f},
-                         {0.80f, 0.75f, 0.20f},
-                         {0.30f, 0.40f, 0.50f},
-                         {0.50f, 0.50f, 0.50f}}};
-    return s;
-}
-
-CityStyle MireloStyle() {
-    CityStyle s;
-    s.name = "Mirelo";
-    s.seed = 3391;
-    s.bounds = {-330, -10, -272, -12};
-    s.start = {-176.83f, 1, -40.54f};
-    s.startHeadingDegrees = 241;
-    s.blockMin = 22, s.blockMax = 30;
-    s.streetWidthMin = 10, s.streetWidthMax = 12;
-    s.avenueEvery = 3, s.avenueWidth = 14;
-    s.setback = 3;
-    s.lotRowsMax = 2;
-    s.lotLengthMin = 6, s.lotLengthMax = 10;
-    s.lotGap = 2.5f;
-    s.heightMin = 8, s.heightMax = 24;
-    s.tallChance = 0.15f, s.tallMin = 28, s.tallMax = 40;
-    s.landmarks = 4, s.landmarkMin = 60, s.landmarkMax = 95;
-    s.steppedChance = 0.7f;
-    s.rampLotChance = 0.6f, s.stairsChance = 0.5f;
-    s.parkChance = 0.22f;
-    s.blockFenceChance = 0.15f;
-    s.diagonalAvenue = true, s.diagonalWidth = 12;
-    s.palette = Palette{{{0.38f, 0.60f, 0.30f},
-                         {0.55f, 0.55f, 0.55f},
-                         {0.90f, 0.90f, 0.86f},
-                         {0.70f, 0.70f, 0.70f},
-                         {0.76f, 0.74f, 0.70f},
-                         {0.20f, 0.40f, 0.18f},
-                         {0.75f, 0.75f, 0.78f},
-                         {0.30f, 0.66f, 0.30f}}};
-    return s;
-}
-
-CityStyle QuenbryStyle() {
-    CityStyle s;
-    s.name = "Quenbry";
-    s.seed = 4603;
-    s.bounds = {-330, -60, -272, -40};
-    s.start = {-137, 10.26f, -121};
-    s.startHeadingDegrees = 264;
-    // Four lines frame the plaza block around the start.
-    s.forcedLinesX = {{-152, 10}, {-122, 10}};
-    s.forcedLinesZ = {{-136, 10}, {-106, 10}};
-    s.blockMin = 21, s.blockMax = 26;
-    s.streetWidthMin = 10, s.streetWidthMax = 12;
-    s.setback = 2;
-    s.lotRowsMax = 2;
-    s.lotLengthMin = 5, s.lotLengthMax = 9;
-    s.lotGap = 0;
-    s.heightMin = 6, s.heightMax = 20;
-    s.tallChance = 0.08f, s.tallMin = 24, s.tallMax = 34;
-    s.landmarks = 2, s.landmarkMin = 60, s.landmarkMax = 75;
-    s.steppedChance = 0.6f;
-    s.rampLotChance = 0.45f, s.stairsChance = 0.6f;
-    s.blockFenceChance = 0.1f;
-    // Nested terraces, each at least one block inside the one below.
-    s.terraces = {{-6, 3, -3, 4, 5}, {-5, 0, -2, 2, 10}, {-4, -2, -1, 1, 15}};
-    s.startOnPlaza = true;
-    s.palette = Palette{{{0.66f, 0.60f, 0.52f},
-                         {0.50f, 0.44f, 0.38f},
-                         {0.86f, 0.56f, 0.40f},
-                         {0.60f, 0.55f, 0.45f},
-                         {0.72f, 0.65f, 0.55f},
-                         {0.35f, 0.30f, 0.25f},
-                         {0.60f, 0.60f, 0.60f},
-                         {0.86f, 0.82f, 0.70f}}};
-    return s;
-}
-
+/// The edition index of a city name or of a name that starts with one; 0 otherwise.
 int CityIndex(std::string_view edition) {
-    for (size_t k = 0; k < kCityNames.size(); ++k)
-        if (edition.substr(0, std::string_view(kCityNames[k]).size()) == kCityNames[k])
-            return static_cast<int>(k);
-    return 0;
+    int index = AppChanger::ChooseEdition(edition);
+    return index < 0 ? 0 : index;
 }
 
 }  // namespace
 
 const CityStyle& CityStyleFor(std::string_view edition) {
-    static const std::array<CityStyle, 4> styles = {VeldaStyle(), TorskStyle(), MireloStyle(),
-                                                    QuenbryStyle()};
+    static const std::array<CityStyle, kEditionCount> styles = MakeStyles();
     return styles[CityIndex(edition)];
 }
 
 const CityLayout& CityLayoutFor(std::string_view edition) {
-    static std::array<std::optional<CityLayout>, 4> layouts;
+    static std::array<std::optional<CityLayout>, kEditionCount> layouts;
     int k = CityIndex(edition);
-    if (!layouts[k]) layouts[k] = GenerateCity(CityStyleFor(kCityNames[k]));
+    if (!layouts[k]) layouts[k] = GenerateCity(CityStyleFor(Editions()[k].key));
     return *layouts[k];
 }
 
@@ -209,9 +237,10 @@ void BuildCityScene(Scene& scene, const CityLayout& layout) {
 }
 
 void RegisterCityScenes() {
-    for (const char* name : kCityNames)
-        SceneManager::RegisterBuilder(
-            name, [name](Scene& scene) { BuildCityScene(scene, CityLayoutFor(name)); });
+    for (const Edition& edition : Editions())
+        SceneManager::RegisterBuilder(edition.key, [name = edition.key](Scene& scene) {
+            BuildCityScene(scene, CityLayoutFor(name));
+        });
 }
 
 }  // namespace dash

@@ -1,15 +1,15 @@
 // The four cities of the editions and how they become scenes.
 //
 // Each edition has a CityStyle (its seed, street pattern, heights, colours
-// and features); GenerateCity turns it into a layout, cached once per name.
+// and features; its start is the edition table's runner placement);
+// GenerateCity turns it into a layout, cached once per name.
 // BuildCityScene makes one root object named after the city with a child per
 // piece: a unit box renderer scaled to the piece, a static box collider, the
 // piece's tag ("Ground", "Road" or untagged), fences grouped under
-// "FenceRoot". RegisterCityScenes registers "Velda", "Torsk", "Mirelo" and
-// "Quenbry" with the scene manager.
+// "FenceRoot". RegisterCityScenes registers one scene per edition key
+// ("Velda", "Torsk", "Mirelo", "Quenbry") with the scene manager.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 #include "content/cities/CityGenerator.h"
@@ -17,7 +17,6 @@
 
 namespace dash {
 
-inline constexpr std::array<const char*, 4> kCityNames = {"Velda", "Torsk", "Mirelo", "Quenbry"};
 inline constexpr const char* kFenceRootName = "FenceRoot";
 
 /// The style of a city by name ("Velda") or by a name that starts with it

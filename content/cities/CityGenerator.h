@@ -31,17 +31,19 @@ struct CityTerrace {
     float level = 5;                             ///< ground top of the terrace, world units
 };
 
+// Written as designated initialisers (Cities.cpp); members without a default
+// value are `{}` so that a style may leave them out.
 struct CityStyle {
-    std::string name;
+    std::string name{};
     uint32_t seed = 1;
     CityRect bounds{-330, -10, -270, -10};  ///< ground extent, inside x -340..0, z -280..0
     Vector3 start{0, 1, 0};
     float startHeadingDegrees = 0;
 
     // Street grid.
-    std::vector<CityStreetLine> forcedLinesX;  ///< streets at x = position
-    std::vector<CityStreetLine> forcedLinesZ;  ///< streets at z = position
-    float blockMin = 20, blockMax = 30;        ///< block length between street edges
+    std::vector<CityStreetLine> forcedLinesX{};  ///< streets at x = position
+    std::vector<CityStreetLine> forcedLinesZ{};  ///< streets at z = position
+    float blockMin = 20, blockMax = 30;          ///< block length between street edges
     float streetWidthMin = 8, streetWidthMax = 10;
     int avenueEvery = 0;  ///< every n-th generated line is an avenue (0: none)
     float avenueWidth = 14;
@@ -73,7 +75,7 @@ struct CityStyle {
     float canalDepth = 6;
     float quayWidth = 3;
     int bridgeEvery = 2;  ///< every n-th x street crosses the canal on a bridge
-    std::vector<CityTerrace> terraces;
+    std::vector<CityTerrace> terraces{};
     bool startOnPlaza = false;  ///< the start's block is an open raised plaza
 
     std::array<Vector3, CityPiece::kKindCount> palette{};  ///< colour per piece kind

@@ -2,6 +2,7 @@
 #include "engine/nav/NavMesh.h"
 
 #include <cmath>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -59,9 +60,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<
     if (!w) return false;
     float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];
     dtPolyRef ra = 0, rb = 0;
-    if (!w->Nearest(a, NavWorld::kPlaceHalfExtents, ra, sa) ||
-        !w->Nearest(b, NavWorld::kPlaceHalfExtents, rb, sb))
-        return false;
+    const float* box = glm::value_ptr(NavMeshAgent::kPlaceHalfExtents);
+    if (!w->Nearest(a, box, ra, sa) || !w->Nearest(b, box, rb, sb)) return false;
     constexpr int kMaxPolys = 2048, kMaxCorners = 512;
     static thread_local dtPolyRef polys[kMaxPolys];
     int n = 0;

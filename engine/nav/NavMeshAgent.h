@@ -24,7 +24,7 @@ class NavWorld;
 class NavMeshAgent : public Component {
 public:
     /// Half extents of the box around its position in which an enabled agent looks
-    /// for the mesh.
+    /// for the mesh; the navigation layer snaps path ends with the same box.
     static constexpr Vector3 kPlaceHalfExtents{2.0f, 4.0f, 2.0f};
 
     struct OffMeshLinkData {

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
 
@@ -191,7 +193,8 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     agent.link_ = {};
     float p[3] = {position.x, position.y, position.z}, snapped[3];
     dtPolyRef ref = 0;
-    if (!crowd_ || !Nearest(p, kPlaceHalfExtents, ref, snapped)) return false;
+    if (!crowd_ || !Nearest(p, glm::value_ptr(NavMeshAgent::kPlaceHalfExtents), ref, snapped))
+        return false;
     dtCrowdAgentParams params{};
     params.radius = std::min(agent.radius, kMaxAgentRadius);
     params.height = agent.height;
@@ -279,7 +282,7 @@ void NavWorld::FollowObject(NavMeshAgent& agent) {
     ag->corridor.movePosition(p, query_, &filter_);
     const float* c = ag->corridor.getPos();
     float dx = c[0] - p[0], dz = c[2] - p[2];
-    if (dx * dx + dz * dz > 1.0f || std::fabs(c[1] - p[1]) > kPlaceHalfExtents[1]) {
+    if (dx * dx + dz * dz > 1.0f || std::fabs(c[1] - p[1]) > NavMeshAgent::kPlaceHalfExtents.y) {
         bool hadDestination = agent.hasDestination_;
         Place(agent, pos);
         agent.hasDestination_ = hadDestination && agent.crowdIndex_ >= 0;

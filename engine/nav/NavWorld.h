@@ -20,8 +20,6 @@ class NavWorld {
 public:
     static constexpr int kMaxAgents = 256;
     static constexpr float kMaxAgentRadius = 2.0f;
-    /// Search box (half extents) for placing an agent on the mesh.
-    static constexpr float kPlaceHalfExtents[3] = {2.0f, 4.0f, 2.0f};
 
     NavWorld();
     ~NavWorld();

@@ -7,8 +7,8 @@
 
 namespace dash {
 
-const std::array<Edition, 4>& Editions() {
-    static const std::array<Edition, 4> editions = {{
+const std::array<Edition, kEditionCount>& Editions() {
+    static const std::array<Edition, kEditionCount> editions = {{
         {"Velda",
          "Pellor",
          "Velda Dash Off",

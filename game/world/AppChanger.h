@@ -2,6 +2,9 @@
 // loads the edition's city on top, sets the title and licence texts, and
 // places the spawn cloud, the runner and the camera rig from one table.
 // Acts once, at creation, so everything stands in place before any Start.
+//
+// The edition table is the one source of each edition's placement: the city
+// generator starts each city where the table puts the runner.
 #pragma once
 
 #include <array>
@@ -25,8 +28,10 @@ struct Edition {
     float cameraHeading;
 };
 
+inline constexpr size_t kEditionCount = 4;
+
 /// The four editions, by index.
-const std::array<Edition, 4>& Editions();
+const std::array<Edition, kEditionCount>& Editions();
 
 class AppChanger : public Component {
 public:

@@ -9,6 +9,7 @@
 
 #include "content/cities/Cities.h"
 #include "content/cities/CityBuilder.h"
+#include "game/world/AppChanger.h"
 
 namespace dash {
 namespace {
@@ -40,25 +41,37 @@ const CityPiece* FirstBelow(const CityLayout& city, const Vector3& origin, float
 
 struct CityCase {
     const char* name;
-    CityRect spawn;  // the spawn cloud's rectangle
-    Vector3 start;
-    float heading;
     bool roadAhead;  // the start stands on a road running straight ahead
 };
 
 // Names the case in test output (and keeps test names free of memory bytes).
-void PrintTo(const CityCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const CityCase kCases[] = {
-    {"Velda", {-239.5f, -42.7f, -227.1f, -72.1f}, {-112.2f, 1.5f, -198}, 0, true},
-    {"Torsk", {-239.4f, -42.6f, -188.5f, -33.5f}, {-139, 1.474f, -183}, 0, true},
-    {"Mirelo", {-279.3f, -40.8f, -226.8f, -28.3f}, {-176.83f, 1, -40.54f}, 241, true},
-    {"Quenbry", {-292.5f, -111.5f, -238, -82}, {-137, 10.26f, -121}, 264, false},
+    {"Velda", true},
+    {"Torsk", true},
+    {"Mirelo", true},
+    {"Quenbry", false},
 };
 
 class CityLayoutTest : public ::testing::TestWithParam<CityCase> {
 protected:
     const CityLayout& city() const { return CityLayoutFor(GetParam().name); }
+    /// The city's row of the edition table: its start and its spawn cloud.
+    const Edition& edition() const {
+        int index = AppChanger::ChooseEdition(GetParam().name);
+        EXPECT_GE(index, 0) << GetParam().name;
+        return Editions()[index < 0 ? 0 : index];
+    }
+    /// Where the runner starts.
+    Vector3 start() const { return edition().runnerPosition; }
+    /// The spawn cloud's rectangle: its position, as wide and deep as its scale.
+    CityRect spawn() const {
+        const Vector3 p = edition().spawnCloudPosition, s = edition().spawnCloudScale;
+        return {p.x - 0.5f * s.x, p.x + 0.5f * s.x, p.z - 0.5f * s.z, p.z + 0.5f * s.z};
+    }
 };
 
 TEST_P(CityLayoutTest, SameStyleGivesTheSameCity) {
@@ -73,8 +86,8 @@ TEST_P(CityLayoutTest, SameStyleGivesTheSameCity) {
 TEST_P(CityLayoutTest, StartAndPiecesMatchTheEditionTable) {
     const CityLayout& c = city();
     EXPECT_EQ(c.name, GetParam().name);
-    EXPECT_EQ(c.start, GetParam().start);
-    EXPECT_EQ(c.startHeadingDegrees, GetParam().heading);
+    EXPECT_EQ(c.start, edition().runnerPosition);
+    EXPECT_EQ(c.startHeadingDegrees, edition().runnerHeading);
     EXPECT_GE(c.pieces.size(), 700u);
     EXPECT_LE(c.pieces.size(), 2500u);
     for (const CityPiece& p : c.pieces)
@@ -86,7 +99,7 @@ TEST_P(CityLayoutTest, StartAndPiecesMatchTheEditionTable) {
 
 TEST_P(CityLayoutTest, WalkableSurfaceLiesJustBelowTheStart) {
     float d = 0;
-    const CityPiece* below = FirstBelow(city(), GetParam().start, 50, d);
+    const CityPiece* below = FirstBelow(city(), start(), 50, d);
     ASSERT_NE(below, nullptr);
     EXPECT_TRUE(Walkable(*below)) << CityPieceKindName(below->kind);
     EXPECT_FALSE(below->tag.empty());
@@ -99,7 +112,7 @@ TEST_P(CityLayoutTest, WalkableSurfaceLiesJustBelowTheStart) {
     }
     for (const CityPiece& p : city().pieces)
         if (p.kind == Kind::Building) {
-            ASSERT_GE(HorizontalDistanceToPiece(p, GetParam().start.x, GetParam().start.z), 6);
+            ASSERT_GE(HorizontalDistanceToPiece(p, start().x, start().z), 6);
         }
 }
 
@@ -119,7 +132,8 @@ TEST_P(CityLayoutTest, RoadRunsStraightAheadOfTheStart) {
     corridor.size = {4, 3, 30};
     corridor.rotation = AngleAxis(c.startHeadingDegrees, vec3::up);
     for (const CityPiece& p : c.pieces)
-        if (Obstacle(p) || p.kind == Kind::Bridge || p.kind == Kind::Ramp || p.kind == Kind::Stairs) {
+        if (Obstacle(p) || p.kind == Kind::Bridge || p.kind == Kind::Ramp ||
+            p.kind == Kind::Stairs) {
             EXPECT_FALSE(PiecesOverlap(p, corridor)) << CityPieceKindName(p.kind);
         }
 }
@@ -146,7 +160,7 @@ TEST_P(CityLayoutTest, BuildingsStayOffTheRoads) {
 }
 
 TEST_P(CityLayoutTest, SpawnRectangleLiesOverGround) {
-    const CityRect& r = GetParam().spawn;
+    const CityRect r = spawn();
     const int kSteps = 40;  // a 41 x 41 lattice over the rectangle, edges included
     for (int ix = 0; ix <= kSteps; ++ix)
         for (int iz = 0; iz <= kSteps; ++iz) {

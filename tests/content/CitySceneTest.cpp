@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/world/AppChanger.h"
 
 namespace dash {
 namespace {
@@ -18,6 +19,13 @@ namespace {
 using Kind = CityPiece::Kind;
 
 class CitySceneTest : public ::testing::TestWithParam<const char*> {};
+
+/// The city scene names: the edition keys.
+std::vector<const char*> CityNames() {
+    std::vector<const char*> names;
+    for (const Edition& e : Editions()) names.push_back(e.key);
+    return names;
+}
 
 TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
     Engine engine;
@@ -94,7 +102,7 @@ TEST_P(CitySceneTest, NavMeshJoinsTheStartToTheStreets) {
     EXPECT_GE(reached, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, CitySceneTest, ::testing::ValuesIn(kCityNames),
+INSTANTIATE_TEST_SUITE_P(Editions, CitySceneTest, ::testing::ValuesIn(CityNames()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
