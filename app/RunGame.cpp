@@ -20,6 +20,9 @@ namespace dash {
 
 namespace {
 
+/// The folder under the user's data and cache directories that holds the game's files.
+constexpr const char* kStorageFolderName = "DashOff";
+
 std::string EditionKey(const std::string& product) {
     int index = AppChanger::ChooseEdition(product);
     return index < 0 ? std::string() : Editions()[index].key;
@@ -56,6 +59,7 @@ int RunGame(const PlayOptions& o) {
     Engine engine(config);
 
     Application::SetProductName(o.product.empty() ? DASH_PRODUCT_NAME : o.product);
+    Application::SetStorageFolderName(kStorageFolderName);
     ApplyLanguage(o.lang);
     PlayerPrefs::Load(PrefsPath(o.prefs));
     if (o.level >= 0) PlayerPrefs::SetString("str_level", std::to_string(o.level));

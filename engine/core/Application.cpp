@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Screen.h"
+
 namespace dash {
 
 SystemLanguage Application::LanguageFromCode(std::string_view code) {
@@ -22,37 +24,43 @@ SystemLanguage Application::LanguageFromEnvironment() {
     return SystemLanguage::English;
 }
 
-void Screen::SetSize(int w, int h) {
-    bool full = safeArea_.x == 0 && safeArea_.y == 0 && safeArea_.width == width_ &&
-                safeArea_.height == height_;
-    width_ = w;
-    height_ = h;
-    if (full) safeArea_ = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-}
-
 void Application::ResetRunState() {
-    Screen::SetSafeArea({0, 0, 1280, 720});
-    Screen::SetSize(1280, 720);
+    Screen::Reset();
     targetFrameRate_ = -1;
     runInBackground_ = true;
     quitRequested_ = false;
     busy_ = false;
 }
 
+namespace {
+
+// $<xdgVariable>, else $HOME/<homeFallback>; empty when neither is set.
+std::filesystem::path UserDirectory(const char* xdgVariable, const char* homeFallback) {
+    if (const char* xdg = std::getenv(xdgVariable); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / homeFallback;
+    return {};
+}
+
+}  // namespace
+
 std::string Application::persistentDataPath() {
     namespace fs = std::filesystem;
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        return {};
-    fs::path dir = base / "DashOff" / productName_;
+    if (storageFolderName_.empty()) return {};
+    fs::path base = UserDirectory("XDG_DATA_HOME", ".local/share");
+    if (base.empty()) return {};
+    fs::path dir = base / storageFolderName_ / productName_;
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return {};
     return dir.string();
+}
+
+std::string Application::cachePath() {
+    if (storageFolderName_.empty()) return {};
+    std::filesystem::path base = UserDirectory("XDG_CACHE_HOME", ".cache");
+    if (base.empty()) return {};
+    return (base / storageFolderName_).string();
 }
 
 }  // namespace dash

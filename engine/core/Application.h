@@ -1,8 +1,11 @@
-// Application and device facts: product name, system language, frame-rate
-// target, quitting, running in the background, the busy indicator.
+// Application and device facts: product name, storage folder, system language,
+// frame-rate target, quitting, running in the background, the busy indicator.
 //
-// The app sets the product name (from the build, or --product) and the
-// language (from --lang or the locale environment) before the first scene.
+// The engine knows no product of its own: the app sets the product name (from
+// the build, or --product), the storage folder name (the folder under the
+// user's data and cache directories that holds its files) and the language
+// (from --lang or the locale environment) before the first scene. The screen's
+// size and safe area are in engine/core/Screen.h.
 #pragma once
 
 #include <string>
@@ -12,32 +15,14 @@ namespace dash {
 
 enum class SystemLanguage { English, Japanese, Unknown };
 
-/// The screen in pixels, origin at the lower left. Headless it is 1280 x 720
-/// with no cut-outs; the window sets the real size.
-struct ScreenRect {
-    float x = 0, y = 0, width = 0, height = 0;
-};
-
-class Screen {
-public:
-    static int width() { return width_; }
-    static int height() { return height_; }
-    /// Sets the size; the safe area follows when it covered the whole screen.
-    static void SetSize(int w, int h);
-    /// The part of the screen free of cut-outs and system bars.
-    static ScreenRect safeArea() { return safeArea_; }
-    static void SetSafeArea(const ScreenRect& r) { safeArea_ = r; }
-
-private:
-    static inline int width_ = 1280;
-    static inline int height_ = 720;
-    static inline ScreenRect safeArea_{0, 0, 1280, 720};
-};
-
 class Application {
 public:
+    /// Empty until the app sets it.
     static const std::string& productName() { return productName_; }
     static void SetProductName(std::string name) { productName_ = std::move(name); }
+    /// Empty until the app sets it; while empty there is no data or cache folder.
+    static const std::string& storageFolderName() { return storageFolderName_; }
+    static void SetStorageFolderName(std::string name) { storageFolderName_ = std::move(name); }
 
     static SystemLanguage systemLanguage() { return language_; }
     static void SetSystemLanguage(SystemLanguage l) { language_ = l; }
@@ -60,16 +45,21 @@ public:
     static void StopActivityIndicator() { busy_ = false; }
     static bool activityIndicatorShown() { return busy_; }
 
-    /// Directory for stored settings and caches, created on demand; empty when
-    /// no writable place can be found.
+    /// Directory for stored settings: $XDG_DATA_HOME (else ~/.local/share), then
+    /// the storage folder, then the product name. Created on demand; empty when
+    /// no storage folder is set or no writable place can be found.
     static std::string persistentDataPath();
+    /// Directory for caches: $XDG_CACHE_HOME (else ~/.cache), then the storage
+    /// folder. Not created here; empty when no storage folder or home is known.
+    static std::string cachePath();
 
 private:
     friend class Engine;
-    /// Clears what belongs to one run (quit, busy indicator, frame target).
+    /// Clears what belongs to one run (quit, busy indicator, frame target, screen).
     static void ResetRunState();
 
-    static inline std::string productName_ = "Velda Dash Off";
+    static inline std::string productName_;
+    static inline std::string storageFolderName_;
     static inline SystemLanguage language_ = SystemLanguage::English;
     static inline int targetFrameRate_ = -1;
     static inline bool runInBackground_ = true;

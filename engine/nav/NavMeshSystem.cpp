@@ -36,8 +36,12 @@ void NavMeshSystem::SetCacheDirectory(const std::string& path) {
     world_->SetCacheDirectory(path);
 }
 
-std::string NavMeshSystem::cacheDirectory() const {
-    return world_->ResolveCacheDirectory();
+const std::string& NavMeshSystem::PrepareCacheDirectory() {
+    return world_->PrepareCacheDirectory();
+}
+
+const std::string& NavMeshSystem::cacheDirectory() const {
+    return world_->cacheDirectory();
 }
 
 const NavMeshBuildSettings& NavMeshSystem::settings() const {

@@ -24,12 +24,18 @@ public:
     NavMeshSystem();
     ~NavMeshSystem() override;
 
-    /// Where cache files go. Empty: $DASH_CACHE_DIR, else $XDG_CACHE_HOME/DashOff,
-    /// else ~/.cache/DashOff. When the directory cannot be written, meshes are built in
+    /// Where cache files go. Empty: $DASH_CACHE_DIR, else the application's cache
+    /// folder (Application::cachePath()). Checked at the next build or
+    /// PrepareCacheDirectory(); when no directory can be written, meshes are built in
     /// memory only (logged once).
     void SetCacheDirectory(const std::string& path);
-    /// The directory in use (resolved); empty when none is writable.
-    std::string cacheDirectory() const;
+    /// Picks the cache directory now: creates it when missing and writes (then removes)
+    /// a probe file to check that it takes files. Kept until SetCacheDirectory; empty
+    /// when none is writable.
+    const std::string& PrepareCacheDirectory();
+    /// The directory the last PrepareCacheDirectory() or build picked, without touching
+    /// the disk; empty before that, or when none was writable.
+    const std::string& cacheDirectory() const;
 
     const NavMeshBuildSettings& settings() const;
     /// Applies to the next build.

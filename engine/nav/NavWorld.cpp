@@ -14,6 +14,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
 
@@ -30,7 +31,9 @@ float DistanceToLinkTrigger(const NavMeshAgent& agent) {
     return agent.radius * 2.25f + 0.75f;
 }
 
-bool Writable(const std::filesystem::path& dir) {
+// Creates `dir` when missing and checks that it takes files: a probe file is written
+// and removed again.
+bool MakeWritableDirectory(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) return false;
@@ -58,7 +61,7 @@ NavWorld::~NavWorld() {
     Clear();
 }
 
-std::string NavWorld::ResolveCacheDirectory() {
+const std::string& NavWorld::PrepareCacheDirectory() {
     if (cacheResolved_) return cacheDir_;
     cacheResolved_ = true;
     std::vector<std::filesystem::path> candidates;
@@ -66,13 +69,10 @@ std::string NavWorld::ResolveCacheDirectory() {
         candidates.push_back(explicitCacheDir);
     } else {
         if (const char* d = std::getenv("DASH_CACHE_DIR"); d && *d) candidates.push_back(d);
-        if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-            candidates.push_back(std::filesystem::path(x) / "DashOff");
-        if (const char* h = std::getenv("HOME"); h && *h)
-            candidates.push_back(std::filesystem::path(h) / ".cache" / "DashOff");
+        if (std::string app = Application::cachePath(); !app.empty()) candidates.push_back(app);
     }
     for (const auto& c : candidates)
-        if (Writable(c)) return cacheDir_ = c.string();
+        if (MakeWritableDirectory(c)) return cacheDir_ = c.string();
     cacheDir_.clear();
     if (!noCacheLogged_) {
         noCacheLogged_ = true;
@@ -84,7 +84,7 @@ std::string NavWorld::ResolveCacheDirectory() {
 void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
     auto t0 = std::chrono::steady_clock::now();
     uint64_t newKey = NavMesh::ComputeKey(input, settings);
-    std::string dir = ResolveCacheDirectory();
+    const std::string& dir = PrepareCacheDirectory();
     std::string path = dir.empty() ? std::string() : dir + "/" + cacheName + ".navmesh";
     DetourMeshPtr mesh;
     bool loaded = false;

@@ -30,10 +30,15 @@ public:
     /// Empty: the environment's default. Resolved (and checked) on the next build.
     void SetCacheDirectory(const std::string& path) {
         explicitCacheDir = path;
+        cacheDir_.clear();
         cacheResolved_ = false;
         noCacheLogged_ = false;
     }
-    std::string ResolveCacheDirectory();
+    /// Picks the cache directory once (creating it and writing a probe file); empty
+    /// when none is writable.
+    const std::string& PrepareCacheDirectory();
+    /// The directory last picked; empty before that or when none was writable.
+    const std::string& cacheDirectory() const { return cacheDir_; }
 
     // Queries.
     bool built() const { return mesh_ != nullptr; }

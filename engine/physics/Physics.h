@@ -33,7 +33,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/core/Mesh.h"
 
 namespace dash {
 

@@ -11,8 +11,8 @@
 
 #include <array>
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 
 namespace dash {
 

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace dash {
-
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-};
 
 /// A text label.
 class Text : public Component {

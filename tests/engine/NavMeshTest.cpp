@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "NavTestGeometry.h"
+#include "ScopedEnvironment.h"
+#include "engine/core/Application.h"
 #include "engine/nav/NavMesh.h"
 
 namespace dash::test {
@@ -217,6 +219,33 @@ TEST_F(NavTest, UnwritableCacheDirectoryBuildsInMemoryAndLogsOnce) {
     EXPECT_EQ(std::count_if(Log::Lines().begin(), Log::Lines().end(),
                             [](const std::string& l) { return l.find("in memory") != l.npos; }),
               1);
+}
+
+TEST_F(NavTest, CacheDirectoryIsReadWithoutTouchingTheDisk) {
+    EXPECT_EQ(nav().cacheDirectory(), "");
+    EXPECT_FALSE(std::filesystem::exists(cacheDir)) << "reading the directory created it";
+    EXPECT_EQ(nav().PrepareCacheDirectory(), cacheDir.string());
+    EXPECT_TRUE(std::filesystem::is_directory(cacheDir));
+    EXPECT_TRUE(std::filesystem::is_empty(cacheDir)) << "the probe file is left behind";
+    EXPECT_EQ(nav().cacheDirectory(), cacheDir.string());
+
+    nav().SetCacheDirectory("/proc/dash-no-such-dir");
+    EXPECT_EQ(nav().cacheDirectory(), "") << "a new setting forgets the old choice";
+    nav().Build(GroundWithBuilding());
+    EXPECT_EQ(nav().cacheDirectory(), "");
+}
+
+TEST_F(NavTest, DefaultCacheDirectoryIsTheApplicationsCacheFolder) {
+    std::string folder = Application::storageFolderName();
+    ScopedEnvironment env;
+    env.Set("DASH_CACHE_DIR", nullptr);
+    env.Set("XDG_CACHE_HOME", cacheDir.c_str());
+    Application::SetStorageFolderName("NavGame");
+    nav().SetCacheDirectory("");
+    nav().Build(GroundWithBuilding(), "city");
+    Application::SetStorageFolderName(folder);
+    EXPECT_EQ(nav().cacheDirectory(), (cacheDir / "NavGame").string());
+    EXPECT_TRUE(std::filesystem::exists(cacheDir / "NavGame" / "city.navmesh"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/render/MeshRenderer.h"
+#include "engine/core/Mesh.h"
 
 namespace dash {
 
