@@ -26,7 +26,4 @@ struct PlayOptions {
 /// or nullopt to go on.
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& out);
 
-/// Runs the game as the options say; returns the process exit code.
-int RunGame(const PlayOptions& options);
-
 }  // namespace dash

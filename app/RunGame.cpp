@@ -1,7 +1,8 @@
 // Sets the engine up from the command line and runs the chosen loop.
+#include "app/RunGame.h"
+
 #include <filesystem>
 
-#include "app/CommandLine.h"
 #include "app/RunSummary.h"
 #include "content/Scenes.h"
 #include "engine/core/Application.h"
@@ -81,7 +82,7 @@ int RunGame(const PlayOptions& o) {
     loop.maxFrames = o.frames;
     loop.stopWhen = [] {
         GameController* gc = GameController::instance.Get();
-        return gc && gc->finished();
+        return gc && gc->Finished();
     };
     int64_t frames = RunHeadless(engine, loop);
 

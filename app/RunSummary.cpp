@@ -53,7 +53,7 @@ std::string MakeRunSummary(int64_t frames, const std::string& edition) {
     nlohmann::json j;
     GameController* gc = GameController::instance.Get();
     // The untranslated outcome, whatever language the labels are in.
-    j["result"] = gc && gc->finished() ? gc->result() : std::string("none");
+    j["result"] = gc && gc->Finished() ? gc->Result() : std::string("none");
     j["score"] = gc ? gc->Score() : 0.0f;
     j["timeLeft"] = gc ? gc->TimeLeft() : 0.0f;
     j["frames"] = frames;

@@ -4,14 +4,8 @@
 #include "content/SoundRig.h"
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
-#include "content/cities/Cities.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/Physics.h"
-#include "engine/ui/PointerEvents.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
 #include "game/audio/QuarnVoice.h"
@@ -138,29 +132,6 @@ void BuildFieldScene(Scene& scene) {
 
     // Last: it places the cloud, the runner and the rig, and loads the city.
     scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
-}
-
-void BuildMainScene(Scene& scene) {
-    AddSoundRig(scene);
-    GameObject* canvas = ui::AddCanvas(scene, kCanvasName);
-    auto* changer = scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
-    changer->textTitle =
-        AddLabel(scene, canvas, "TextTitle", "Velda Dash Off", {0.5f, 1}, {0, -120}, {900, 90}, 64);
-    changer->textLicence = AddLabel(scene, canvas, "TextLicence", "City map: Pellor", {0.5f, 0},
-                                    {0, 30}, {900, 30}, 18);
-}
-
-void RegisterScenes() {
-    // The services the scenes' components need, before anything loads:
-    // the navmesh is built when the first scene with a city arrives.
-    Engine& engine = Engine::Get();
-    engine.System<InputSystem>();
-    engine.System<UiSystem>();
-    engine.System<PhysicsSystem>();
-    engine.System<NavMeshSystem>();
-    SceneManager::RegisterBuilder("Field", BuildFieldScene);
-    SceneManager::RegisterBuilder("Main", BuildMainScene);
-    RegisterCityScenes();
 }
 
 }  // namespace dash

@@ -1,6 +1,8 @@
-// The game's scenes, built by code. RegisterScenes() registers every
-// builder with the scene manager and makes the engine systems the scenes
-// need (input, physics, navigation); call it once after making the Engine.
+// The game's scenes, built by code. RegisterScenes() (Scenes.cpp) registers
+// every builder with the scene manager and makes the engine systems the
+// scenes need (input, physics, navigation); call it once after making the
+// Engine. Each scene's builder has a file of its own (FieldScene.cpp,
+// MainScene.cpp; the cities in cities/CityScene.cpp).
 #pragma once
 
 #include "engine/core/Scene.h"

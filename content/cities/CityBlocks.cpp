@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "content/cities/CityBuilder.h"
+#include "content/cities/CityGeneratorInternal.h"
 
 namespace dash::city {
 

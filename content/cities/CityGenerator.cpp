@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/cities/CityBuilder.h"
+#include "content/cities/CityGeneratorInternal.h"
 
 namespace dash {
 

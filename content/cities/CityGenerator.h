@@ -31,7 +31,7 @@ struct CityTerrace {
     float level = 5;                             ///< ground top of the terrace, world units
 };
 
-// Written as designated initialisers (Cities.cpp); members without a default
+// Written as designated initialisers (CityStyles.cpp); members without a default
 // value are `{}` so that a style may leave them out.
 struct CityStyle {
     std::string name{};

@@ -1,7 +1,7 @@
 // A generated city as plain data: boxes with a kind, a placement and a tag.
 //
 // The generator (CityGenerator.h) produces a CityLayout; the scene builder
-// (Cities.h) turns every piece into an object with a renderer and a collider.
+// (CityScene.h) turns every piece into an object with a renderer and a collider.
 // All sizes are full extents in world units; `rotation` turns the box about
 // its own centre. Tags are "Ground", "Road" or "" (untagged).
 #pragma once

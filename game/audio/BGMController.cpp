@@ -2,12 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SingleInstance.h"
 
 namespace dash {
 
 void BGMController::Awake() {
     audioSource = gameObject().GetComponent<AudioSource>();
-    instance = this;
+    PublishNewest(instance, this);
     listClips.reserve(5);
     listClips = {bgmLoading, bgmMenu, bgmWin, bgmLose};
 }

@@ -1,11 +1,12 @@
 #include "game/audio/QuarnVoice.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SingleInstance.h"
 
 namespace dash {
 
 void QuarnVoice::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
     audioSource = gameObject().GetComponent<AudioSource>();
 }
 

@@ -1,10 +1,12 @@
 #include "game/audio/SoundController.h"
 
+#include "engine/core/SingleInstance.h"
+
 namespace dash {
 
 void SoundController::Awake() {
     audioSource = gameObject().GetComponent<AudioSource>();
-    instance = this;
+    PublishNewest(instance, this);
 }
 
 void SoundController::Play(const ClipRef& clip) {

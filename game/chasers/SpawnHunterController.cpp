@@ -2,12 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/SingleInstance.h"
 #include "game/world/SpawnCloud.h"
 
 namespace dash {
 
 void SpawnHunterController::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
     GameObject* f = Find("HunterFolder");
     hunterFolder = f ? f : CreateGameObject("HunterFolder");
     int level = PlayerPrefs::GetDecimal("str_level", 0);

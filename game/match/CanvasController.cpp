@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SingleInstance.h"
 #include "game/ads/AlertViewController.h"
 #include "game/match/Localizer.h"
 
@@ -42,7 +43,7 @@ void CanvasController::TranslateActiveLabels() {
 }
 
 void CanvasController::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
 }
 
 void CanvasController::Start() {

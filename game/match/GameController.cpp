@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/audio/BGMController.h"
@@ -21,7 +22,7 @@
 namespace dash {
 
 void GameController::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
     Application::SetTargetFrameRate(kFrameRateTarget);
 }
 

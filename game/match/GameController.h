@@ -48,12 +48,13 @@ public:
     void PlaySoundRestart();
     void PlaySoundMenu();
 
+    // Read-only views of the run's state (named after the fields they read).
     float Score() const { return score; }
     float TimeLeft() const { return timeLeft; }
     /// True once the run has been won or lost.
-    bool finished() const { return !result_.empty(); }
+    bool Finished() const { return !result_.empty(); }
     /// "Clear!!" or "Failed." once the run has ended (untranslated); else empty.
-    const std::string& result() const { return result_; }
+    const std::string& Result() const { return result_; }
     GameObject* Player() const { return player.Get(); }
 
 private:

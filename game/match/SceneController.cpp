@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SingleInstance.h"
 #include "engine/core/Time.h"
 #include "game/audio/BGMController.h"
 #include "game/audio/SoundController.h"
@@ -12,7 +13,7 @@
 namespace dash {
 
 void SceneController::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
     AudioListener::SetVolume(1);
 }
 

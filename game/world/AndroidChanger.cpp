@@ -12,10 +12,4 @@ void AndroidChanger::Start() {
     }
 }
 
-void AllMeshOff::Start() {
-    std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren(renderers);
-    for (MeshRenderer* r : renderers) r->SetEnabled(false);
-}
-
 }  // namespace dash

@@ -18,11 +18,4 @@ public:
     void Start() override;
 };
 
-/// Stops the drawing of every active renderer on its object and below; the
-/// objects stay active, so their colliders keep blocking and triggering.
-class AllMeshOff : public Component {
-public:
-    void Start() override;
-};
-
 }  // namespace dash

@@ -2,12 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SingleInstance.h"
 #include "game/world/SpawnCloud.h"
 
 namespace dash {
 
 void SpawnItemController::Awake() {
-    instance = this;
+    PublishNewest(instance, this);
     GameObject* f = Find("ItemFolder");
     itemFolder = f ? f : CreateGameObject("ItemFolder");
 }

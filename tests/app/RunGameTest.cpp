@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/CommandLine.h"
+#include "app/RunGame.h"
 #include "engine/core/Log.h"
 
 namespace dash {

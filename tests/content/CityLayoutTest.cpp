@@ -7,8 +7,8 @@
 #include <cmath>
 #include <queue>
 
-#include "content/cities/Cities.h"
-#include "content/cities/CityBuilder.h"
+#include "content/cities/CityGeneratorInternal.h"
+#include "content/cities/CityStyles.h"
 #include "game/world/AppChanger.h"
 
 namespace dash {

@@ -5,7 +5,8 @@
 
 #include <filesystem>
 
-#include "content/cities/Cities.h"
+#include "content/cities/CityScene.h"
+#include "content/cities/CityStyles.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSystem.h"

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/world/AllMeshOff.h"
 #include "game/world/AndroidChanger.h"
 #include "game/world/AppChanger.h"
 

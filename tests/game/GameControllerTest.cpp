@@ -42,12 +42,12 @@ TEST_F(FieldTest, WholeRunIsWonWhenTheClockReachesZero) {
     LoadField();
     SkipStart();
     int frames = 0;
-    while (!game().finished() && frames < 6000) {
+    while (!game().Finished() && frames < 6000) {
         Frames(1);
         ++frames;
     }
     EXPECT_NEAR(frames, 90 * 60, 2);
-    EXPECT_EQ(game().result(), "Clear!!");
+    EXPECT_EQ(game().Result(), "Clear!!");
     EXPECT_FLOAT_EQ(game().TimeLeft(), 0);
     EXPECT_FALSE(game().isPlaying);
     EXPECT_EQ(Label("LabelTime"), "Time Left 0'00.0");
@@ -60,18 +60,18 @@ TEST_F(FieldTest, FrameLongerThanTheTimeLeftWinsInThatFrameAtExactlyZero) {
     LoadField();
     SkipStart();
     while (game().TimeLeft() > 0.2f) Frames(1);
-    ASSERT_FALSE(game().finished());
+    ASSERT_FALSE(game().Finished());
     Frames(1, 0.3);  // longer than the time left, shorter than the 1/3 s cap
     EXPECT_EQ(game().TimeLeft(), 0.0f);
     EXPECT_EQ(Label("LabelTime"), "Time Left 0'00.0");
-    EXPECT_EQ(game().result(), "Clear!!");
+    EXPECT_EQ(game().Result(), "Clear!!");
 }
 
 TEST_F(FieldTest, LoseEndsTheRunWithTheLossMessage) {
     LoadField();
     SkipStart();
     game().Lose();
-    EXPECT_EQ(game().result(), "Failed.");
+    EXPECT_EQ(game().Result(), "Failed.");
     EXPECT_EQ(Label("TextFinishMessage"), "Failed.");
     EXPECT_EQ(game().Player()->GetComponent<Animator>()->TriggerCount("Lose"), 1);
     float left = game().TimeLeft();
@@ -182,7 +182,7 @@ TEST_F(FieldTest, TappingTryAgainOnTheFinishPanelRestartsTheRun) {
     tap();  // the click restarts at this frame's end
     EXPECT_FALSE(first);
     ASSERT_TRUE(GameController::instance);
-    EXPECT_FALSE(GameController::instance->finished());
+    EXPECT_FALSE(GameController::instance->Finished());
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-// The four edition cities: their styles, cached layouts and scene building.
-#include "content/cities/Cities.h"
+// The four edition cities as data: one CityStyle per edition, and the
+// layouts generated from them, kept once made.
+#include "content/cities/CityStyles.h"
 
-#include <memory>
+#include <array>
 #include <optional>
 
-#include "engine/physics/Physics.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/world/AppChanger.h"
 
 namespace dash {
@@ -204,43 +203,6 @@ const CityLayout& CityLayoutFor(std::string_view edition) {
     int k = CityIndex(edition);
     if (!layouts[k]) layouts[k] = GenerateCity(CityStyleFor(Editions()[k].key));
     return *layouts[k];
-}
-
-void AddCityCollider(GameObject& piece) {
-    // A unit box: the object's scale makes it the piece's size. No rigidbody: static.
-    piece.AddComponent<BoxCollider>();
-}
-
-void BuildCityScene(Scene& scene, const CityLayout& layout) {
-    GameObject* root = scene.CreateObject(layout.name);
-    GameObject* fenceRoot = scene.CreateObject(kFenceRootName, &root->transform());
-    std::array<MaterialRef, CityPiece::kKindCount> materials;
-    for (int k = 0; k < CityPiece::kKindCount; ++k) {
-        const Vector3& c = layout.palette[k];
-        materials[k] = std::make_shared<Material>(Material{
-            layout.name + CityPieceKindName(static_cast<CityPiece::Kind>(k)), {c.x, c.y, c.z, 1}});
-    }
-    MeshRef box = UnitBoxMesh();
-    for (const CityPiece& piece : layout.pieces) {
-        GameObject* parent = piece.kind == CityPiece::Kind::Fence ? fenceRoot : root;
-        GameObject* obj = scene.CreateObject(CityPieceKindName(piece.kind), &parent->transform());
-        if (!piece.tag.empty()) obj->tag = piece.tag;
-        Transform& t = obj->transform();
-        t.SetLocalPosition(piece.center);
-        t.SetLocalRotation(piece.rotation);
-        t.SetLocalScale(piece.size);
-        auto* renderer = obj->AddComponent<MeshRenderer>();
-        renderer->mesh = box;
-        renderer->material = materials[static_cast<int>(piece.kind)];
-        AddCityCollider(*obj);
-    }
-}
-
-void RegisterCityScenes() {
-    for (const Edition& edition : Editions())
-        SceneManager::RegisterBuilder(edition.key, [name = edition.key](Scene& scene) {
-            BuildCityScene(scene, CityLayoutFor(name));
-        });
 }
 
 }  // namespace dash

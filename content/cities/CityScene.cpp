@@ -1,0 +1,51 @@
+// The city scenes: each piece of a generated layout becomes an object.
+#include "content/cities/CityScene.h"
+
+#include <array>
+#include <memory>
+
+#include "content/cities/CityStyles.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/world/AppChanger.h"
+
+namespace dash {
+
+void AddCityCollider(GameObject& piece) {
+    // A unit box: the object's scale makes it the piece's size. No rigidbody: static.
+    piece.AddComponent<BoxCollider>();
+}
+
+void BuildCityScene(Scene& scene, const CityLayout& layout) {
+    GameObject* root = scene.CreateObject(layout.name);
+    GameObject* fenceRoot = scene.CreateObject(kFenceRootName, &root->transform());
+    std::array<MaterialRef, CityPiece::kKindCount> materials;
+    for (int k = 0; k < CityPiece::kKindCount; ++k) {
+        const Vector3& c = layout.palette[k];
+        materials[k] = std::make_shared<Material>(Material{
+            layout.name + CityPieceKindName(static_cast<CityPiece::Kind>(k)), {c.x, c.y, c.z, 1}});
+    }
+    MeshRef box = UnitBoxMesh();
+    for (const CityPiece& piece : layout.pieces) {
+        GameObject* parent = piece.kind == CityPiece::Kind::Fence ? fenceRoot : root;
+        GameObject* obj = scene.CreateObject(CityPieceKindName(piece.kind), &parent->transform());
+        if (!piece.tag.empty()) obj->tag = piece.tag;
+        Transform& t = obj->transform();
+        t.SetLocalPosition(piece.center);
+        t.SetLocalRotation(piece.rotation);
+        t.SetLocalScale(piece.size);
+        auto* renderer = obj->AddComponent<MeshRenderer>();
+        renderer->mesh = box;
+        renderer->material = materials[static_cast<int>(piece.kind)];
+        AddCityCollider(*obj);
+    }
+}
+
+void RegisterCityScenes() {
+    for (const Edition& edition : Editions())
+        SceneManager::RegisterBuilder(edition.key, [name = edition.key](Scene& scene) {
+            BuildCityScene(scene, CityLayoutFor(name));
+        });
+}
+
+}  // namespace dash
