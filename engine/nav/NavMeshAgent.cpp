@@ -43,10 +43,17 @@ void NavMeshAgent::OnDisable() {
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     NavWorld* w = World();
     if (!w || crowdIndex_ < 0) return false;
+    if (holdingAtLink_) {
+        // Held at a link the agent stays, reporting the link, until CompleteOffMeshLink:
+        // the new destination is where it walks on from the link's end.
+        if (!w->TargetOnMesh(target)) return false;
+        destination_ = target;
+        hasDestination_ = true;
+        return true;
+    }
     if (!w->RequestTarget(*this, target)) return false;
     destination_ = target;
     hasDestination_ = true;
-    holdingAtLink_ = false;
     if (const dtCrowdAgent* ag = CrowdOf(*this); !ag || ag->state != DT_CROWDAGENT_STATE_OFFMESH)
         link_ = {};
     return true;

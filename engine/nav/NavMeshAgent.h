@@ -8,8 +8,10 @@
 // (updateRotation). With updatePosition off the agent advances on its own
 // (nextPosition()) and follows the object's position, so a motor can steer a body by
 // desiredVelocity(). Links: with autoTraverseOffMeshLink the crowd carries the agent
-// across; without, the agent stops at the link's start and reports isOnOffMeshLink()
-// until CompleteOffMeshLink() or a Warp().
+// across; without, the agent stops at the link's start (also when it is sent over a
+// link it already stands beside) and reports isOnOffMeshLink() until
+// CompleteOffMeshLink(), a Warp() or a ResetPath(). A new destination given while it
+// waits there does not release it: it is where the agent walks on from the link's end.
 //
 // avoidancePriority (0 most important .. 99 least) maps onto the crowd's separation
 // weight: a lower value pushes others aside and yields less itself.
@@ -47,6 +49,7 @@ public:
     Vector3 destination() const { return destination_; }
     /// Plans a path to the nearest mesh point of `target`; false when the agent is off
     /// the mesh or `target` has no mesh point within 4 units across and 50 up or down.
+    /// While held at a link it only keeps `target` for after CompleteOffMeshLink().
     bool SetDestination(const Vector3& target);
     Vector3 desiredVelocity() const;
     Vector3 velocity() const;
@@ -65,7 +68,8 @@ public:
     /// Moves the agent to the mesh point nearest `position` (same search box as when
     /// enabled) and keeps its destination; false, off the mesh, when there is none.
     bool Warp(const Vector3& position);
-    /// Ends the link the agent stands on: it is put at the link's end and goes on.
+    /// Ends the link the agent stands on: it is put at the link's end and goes on toward
+    /// its destination (the latest one given).
     void CompleteOffMeshLink();
     /// Moves the agent by `offset` over the mesh surface (clamped at its edges).
     void Move(const Vector3& offset);

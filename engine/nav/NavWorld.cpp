@@ -31,6 +31,12 @@ float DistanceToLinkTrigger(const NavMeshAgent& agent) {
     return agent.radius * 2.25f + 0.75f;
 }
 
+// How close to a link's start an agent that waits at links is held: short of the
+// crowd's trigger, with a frame's walk to spare.
+float LinkHoldReach(const NavMeshAgent& agent) {
+    return DistanceToLinkTrigger(agent) + agent.speed * 2.0f / 60.0f;
+}
+
 // Creates `dir` when missing and checks that it takes files: a probe file is written
 // and removed again.
 bool MakeWritableDirectory(const std::filesystem::path& dir) {
@@ -133,6 +139,11 @@ void NavWorld::SetMesh(DetourMeshPtr mesh, uint64_t newKey) {
     std::vector<NavMeshLink> all;
     CollectLinks(*mesh_, all);
     links = static_cast<int>(all.size());
+    linkEnds_.clear();
+    for (const NavMeshLink& l : all) {
+        linkEnds_.push_back(l.start);
+        if (l.bidirectional) linkEnds_.push_back(l.end);
+    }
     for (NavMeshAgent* a : agents_) Place(*a, a->transform().position());
 }
 
@@ -142,6 +153,7 @@ void NavWorld::Clear() {
     crowd_ = nullptr;
     query_ = nullptr;
     mesh_.reset();
+    linkEnds_.clear();
     key = 0;
     polygons = links = tiles = 0;
     fromCache = false;
@@ -224,12 +236,23 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     return true;
 }
 
+bool NavWorld::FindTarget(const Vector3& target, dtPolyRef& ref, float* snapped) const {
+    static constexpr float kTargetHalfExtents[3] = {4.0f, 50.0f, 4.0f};
+    float p[3] = {target.x, target.y, target.z};
+    return Nearest(p, kTargetHalfExtents, ref, snapped);
+}
+
+bool NavWorld::TargetOnMesh(const Vector3& target) const {
+    dtPolyRef ref = 0;
+    float snapped[3];
+    return FindTarget(target, ref, snapped);
+}
+
 bool NavWorld::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
     if (!crowd_ || agent.crowdIndex_ < 0) return false;
-    static constexpr float kTargetHalfExtents[3] = {4.0f, 50.0f, 4.0f};
-    float p[3] = {target.x, target.y, target.z}, snapped[3];
+    float snapped[3];
     dtPolyRef ref = 0;
-    if (!Nearest(p, kTargetHalfExtents, ref, snapped)) return false;
+    if (!FindTarget(target, ref, snapped)) return false;
     return crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped);
 }
 
@@ -293,6 +316,57 @@ void NavWorld::FollowObject(NavMeshAgent& agent) {
     agent.lastPlaced_ = pos;
 }
 
+bool NavWorld::NearLinkEnd(const NavMeshAgent& agent, const float* position) const {
+    const float reach = LinkHoldReach(agent);
+    for (const Vector3& end : linkEnds_) {
+        float dx = end.x - position[0], dz = end.z - position[2];
+        if (dx * dx + dz * dz <= reach * reach && std::fabs(end.y - position[1]) <= agent.height)
+            return true;
+    }
+    return false;
+}
+
+// The crowd plans a new request and may start a link within its trigger radius in the
+// same update, before WatchLinks has seen a corner of the new path. For an agent that
+// waits at links, beside a link's end, the crowd's first step is planned here (the
+// same quick search dtCrowd makes) and the agent is held when that path begins with a
+// link within reach.
+void NavWorld::HoldBeforeNewPath(NavMeshAgent& agent) {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    if (agent.autoTraverseOffMeshLink || agent.holdingAtLink_ ||
+        ag->state != DT_CROWDAGENT_STATE_WALKING ||
+        ag->targetState != DT_CROWDAGENT_TARGET_REQUESTING || !NearLinkEnd(agent, ag->npos))
+        return;
+    static constexpr int kQuickIterations = 20;  // as dtCrowd's first search of a request
+    static constexpr int kMaxPath = 32;
+    static constexpr int kMaxCorners = DT_CROWDAGENT_MAX_CORNERS + 1;  // with the start
+    dtPolyRef path[kMaxPath];
+    int count = 0;
+    query_->initSlicedFindPath(ag->corridor.getFirstPoly(), ag->targetRef, ag->npos, ag->targetPos,
+                               &filter_);
+    query_->updateSlicedFindPath(kQuickIterations, nullptr);
+    if (dtStatusFailed(query_->finalizeSlicedFindPath(path, &count, kMaxPath)) || count == 0)
+        return;
+    float end[3];
+    if (path[count - 1] == ag->targetRef)
+        dtVcopy(end, ag->targetPos);
+    else if (dtStatusFailed(
+                 query_->closestPointOnPoly(path[count - 1], ag->targetPos, end, nullptr)))
+        return;
+    float corners[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef refs[kMaxCorners];
+    int corner = 0;
+    if (dtStatusFailed(query_->findStraightPath(ag->npos, end, path, count, corners, flags, refs,
+                                                &corner, kMaxCorners)))
+        return;
+    for (int i = 0; i < corner; ++i)
+        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
+            HoldAtLink(agent, &corners[i * 3], refs[i]);
+            return;
+        }
+}
+
 // With automatic traversal off, an agent whose next corner is a link start is given
 // that start as its target, so the crowd never begins the link; it then waits there.
 void NavWorld::WatchLinks(NavMeshAgent& agent) {
@@ -322,11 +396,17 @@ void NavWorld::WatchLinks(NavMeshAgent& agent) {
     if (!(ag->cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return;
     pending = ag->cornerPolys[last];
     if (agent.autoTraverseOffMeshLink || agent.holdingAtLink_) return;
-    const float* corner = &ag->cornerVerts[last * 3];
-    float reach = DistanceToLinkTrigger(agent) + agent.speed * 2.0f / 60.0f;
-    if (dtVdist2DSqr(ag->npos, corner) > reach * reach) return;
-    const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(pending);
-    if (!con) return;
+    HoldAtLink(agent, &ag->cornerVerts[last * 3], pending);
+}
+
+// Holds the agent at the link `link` whose start is `corner` when it is within reach:
+// the link is reported and the crowd's target becomes the link's start.
+bool NavWorld::HoldAtLink(NavMeshAgent& agent, const float* corner, dtPolyRef link) {
+    const dtCrowdAgent* ag = CrowdAgent(agent);
+    const float reach = LinkHoldReach(agent);
+    if (dtVdist2DSqr(ag->npos, corner) > reach * reach) return false;
+    const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(link);
+    if (!con) return false;
     Vector3 a = ToVec(con->pos), b = ToVec(con->pos + 3), c = ToVec(corner);
     bool forward = glm::dot(c - a, c - a) <= glm::dot(c - b, c - b);
     agent.link_ = {forward ? a : b, forward ? b : a, true};
@@ -339,6 +419,7 @@ void NavWorld::WatchLinks(NavMeshAgent& agent) {
         crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped);
     else
         crowd_->resetMoveTarget(agent.crowdIndex_);
+    return true;
 }
 
 void NavWorld::PlaceObject(NavMeshAgent& agent, float dt) {
@@ -365,6 +446,7 @@ void NavWorld::Step(float dt) {
         if (a.crowdIndex_ < 0) continue;
         SyncParameters(a);
         FollowObject(a);
+        if (a.crowdIndex_ >= 0) HoldBeforeNewPath(a);
     }
     crowd_->update(dt, nullptr);
     for (size_t i = 0; i < agents_.size(); ++i) {

@@ -58,6 +58,8 @@ public:
     bool Place(NavMeshAgent& agent, const Vector3& position);
     void RemoveFromCrowd(NavMeshAgent& agent);
     bool RequestTarget(NavMeshAgent& agent, const Vector3& target);
+    /// True when `target` has a mesh point a destination can snap to.
+    bool TargetOnMesh(const Vector3& target) const;
     void ResetTarget(NavMeshAgent& agent) {
         if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
     }
@@ -75,7 +77,11 @@ public:
 private:
     void SyncParameters(NavMeshAgent& agent);
     void FollowObject(NavMeshAgent& agent);
+    bool FindTarget(const Vector3& target, dtPolyRef& ref, float* snapped) const;
+    void HoldBeforeNewPath(NavMeshAgent& agent);
     void WatchLinks(NavMeshAgent& agent);
+    bool HoldAtLink(NavMeshAgent& agent, const float* corner, dtPolyRef link);
+    bool NearLinkEnd(const NavMeshAgent& agent, const float* position) const;
     void PlaceObject(NavMeshAgent& agent, float dt);
 
     DetourMeshPtr mesh_;
@@ -84,6 +90,7 @@ private:
     dtQueryFilter filter_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<dtPolyRef> pendingLink_;  // per crowd slot: link ahead before the update
+    std::vector<Vector3> linkEnds_;       // where links can be started from
     bool cacheResolved_ = false;
     bool noCacheLogged_ = false;
     std::string cacheDir_;

@@ -1,4 +1,6 @@
 // NavMeshAgent: placement when enabled, walking, following a motor, links.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "NavTestGeometry.h"
@@ -157,6 +159,65 @@ TEST_F(NavAgentTest, WithoutAutoTraversalAgentStopsAtDropLinkUntilCompleted) {
     a->CompleteOffMeshLink();
     EXPECT_FALSE(a->isOnOffMeshLink());
     EXPECT_NEAR(a->transform().position().y, 0, 0.3f);
+    EXPECT_TRUE(RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 10));
+}
+
+TEST_F(NavAgentTest, NewDestinationWhileHeldAtALinkWaitsForTheLinkToBeCompleted) {
+    // frames: how long the agent stands held with its new destination before the
+    // link is completed (0: in the same frame).
+    for (int frames : {0, 60}) {
+        SCOPED_TRACE(frames);
+        nav().Build(GroundWithRoof());
+        NavMeshAgent* a = Spawn({5, 6, 0});
+        a->autoTraverseOffMeshLink = false;
+        ASSERT_TRUE(a->SetDestination({15, 0, 0}));
+        ASSERT_TRUE(RunUntil([&] { return a->isOnOffMeshLink(); }, 10));
+        const NavMeshAgent::OffMeshLinkData link = a->currentOffMeshLinkData();
+        ASSERT_TRUE(link.valid);
+
+        const Vector3 goal(15, 0, 8);
+        ASSERT_TRUE(a->SetDestination(goal));
+        EXPECT_EQ(a->destination(), goal);
+        Frames(frames);
+        EXPECT_TRUE(a->isOnOffMeshLink());
+        EXPECT_EQ(a->currentOffMeshLinkData().endPos, link.endPos);
+        EXPECT_NEAR(a->transform().position().y, link.startPos.y, 0.3f) << "still on the roof";
+        EXPECT_LT(glm::length(a->transform().position() - link.startPos), 2.5f);
+
+        a->CompleteOffMeshLink();
+        EXPECT_FALSE(a->isOnOffMeshLink());
+        EXPECT_LT(glm::length(a->transform().position() - link.endPos), 0.3f);
+        EXPECT_TRUE(
+            RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 10));
+        Destroy(&a->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(NavAgentTest, AgentSentOverALinkBesideItIsHeldBeforeItsFirstStep) {
+    nav().Build(GroundWithRoof());
+    std::vector<NavMeshLink> links;
+    NavMesh::GetLinks(links);
+    // The drop from the roof's +x edge at z = 0 (the roof spans x 0..10, z -5..5).
+    auto drop = std::find_if(links.begin(), links.end(), [](const NavMeshLink& l) {
+        return l.start.y > 5 && l.start.x > 9 && l.end.x > 10 && std::abs(l.start.z) < 3;
+    });
+    ASSERT_NE(drop, links.end());
+    // Inside the crowd's trigger radius (2.25 radii) of the link's start.
+    NavMeshAgent* a = Spawn(drop->start - Vector3(0.4f, 0, 0));
+    ASSERT_LT(glm::length(a->transform().position() - drop->start), 2.25f * a->radius);
+    a->autoTraverseOffMeshLink = false;
+    const Vector3 goal = drop->end + Vector3(3, 0, 0);
+    ASSERT_TRUE(a->SetDestination(goal));
+    Frames(1);
+    EXPECT_TRUE(a->isOnOffMeshLink());
+    ASSERT_TRUE(a->currentOffMeshLinkData().valid);
+    EXPECT_LT(glm::length(a->currentOffMeshLinkData().endPos - drop->end), 0.3f);
+    Frames(60);
+    EXPECT_TRUE(a->isOnOffMeshLink());
+    EXPECT_NEAR(a->transform().position().y, drop->start.y, 0.3f) << "still on the roof";
+
+    a->CompleteOffMeshLink();
     EXPECT_TRUE(RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 10));
 }
 
