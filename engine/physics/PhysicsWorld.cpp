@@ -1,5 +1,5 @@
-// The physics world: placing colliders and bodies in Bullet, the fixed step,
-// and the contact and trigger callbacks that follow it.
+// The physics world: placing colliders and bodies in Bullet and the fixed step.
+// The contact and trigger callbacks that follow a step are in PhysicsContacts.cpp.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -46,8 +46,6 @@ void ApplyMaterial(btCollisionObject& obj, const PhysicsMaterialRef& material) {
     obj.setFriction(m.friction);
     obj.setRestitution(m.bounciness);
 }
-
-enum Phase { kEnter, kStay, kExit };
 
 }  // namespace
 
@@ -102,10 +100,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (!p) return;
     Unplace(*p);
     c.proxy_ = nullptr;
-    size_t index = p->index;
-    std::swap(colliders[index], colliders.back());
-    colliders[index]->index = index;
-    colliders.pop_back();
+    SwapAndPop(colliders, p->index, [](auto& moved, size_t i) { moved->index = i; });
 }
 
 void PhysicsWorld::Refresh(Collider& c) {
@@ -276,10 +271,8 @@ void PhysicsWorld::PlaceObject(ColliderProxy& p, Rigidbody* attached) {
 void PhysicsWorld::RemoveObject(ColliderProxy& p) {
     if (p.object) {
         world.removeCollisionObject(p.object.get());
-        size_t index = p.watchIndex;
-        std::swap(watched[index], watched.back());
-        watched[index].proxy->watchIndex = index;
-        watched.pop_back();
+        SwapAndPop(watched, p.watchIndex,
+                   [](Watch& moved, size_t i) { moved.proxy->watchIndex = i; });
     }
     p.object.reset();
     p.shape.reset();
@@ -318,10 +311,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     RemoveBodyFromWorld(*b);
     std::vector<ColliderProxy*> children = std::move(b->children);
     rb.proxy_ = nullptr;
-    size_t index = b->index;
-    std::swap(bodies[index], bodies.back());
-    bodies[index]->index = index;
-    bodies.pop_back();  // frees the body and its compound
+    // Frees the body and its compound.
+    SwapAndPop(bodies, b->index, [](auto& moved, size_t i) { moved->index = i; });
     for (ColliderProxy* p : children) {
         p->role = ColliderRole::Detached;
         p->shape.reset();
@@ -559,11 +550,11 @@ void PhysicsWorld::Step(float dt) {
         t.SetPositionAndRotation(ToVec(pose.getOrigin()), ToQuat(pose.getRotation()));
         b.stamp = ChainStamp(t);
     }
-    CollectPairs();
-    DeliverEvents();
+    contactTracker.Collect(dispatcher);
+    contactTracker.Deliver();
 }
 
-// ---- Contacts and triggers ---------------------------------------------------------
+// ---- Bullet objects to colliders ---------------------------------------------------
 
 ColliderProxy* PhysicsWorld::ProxyOf(const btCollisionObject* obj, int childIndex) {
     if (obj->getUserIndex() == kObjectCollider)
@@ -573,143 +564,6 @@ ColliderProxy* PhysicsWorld::ProxyOf(const btCollisionObject* obj, int childInde
     if (b->children.empty()) return nullptr;
     if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) childIndex = 0;
     return b->children[childIndex];
-}
-
-void PhysicsWorld::CollectPairs() {
-    pairs.clear();
-    contacts.clear();
-    int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        int points = m->getNumContacts();
-        if (points == 0) continue;
-        const btManifoldPoint& first = m->getContactPoint(0);
-        ColliderProxy* p0 = ProxyOf(m->getBody0(), first.m_index0);
-        ColliderProxy* p1 = ProxyOf(m->getBody1(), first.m_index1);
-        if (!p0 || !p1 || p0 == p1) continue;
-        Rigidbody* r0 = p0->rigidbody;
-        Rigidbody* r1 = p1->rigidbody;
-        bool trigger = p0->collider->isTrigger() || p1->collider->isTrigger();
-        if (trigger) {
-            if (!r0 && !r1) continue;
-            float deepest = first.getDistance();
-            for (int k = 1; k < points; ++k)
-                deepest = std::min(deepest, m->getContactPoint(k).getDistance());
-            if (deepest > 0) continue;  // near, not inside
-        } else {
-            bool dynamic0 = r0 && r0->proxy_ && !r0->proxy_->kinematic;
-            bool dynamic1 = r1 && r1->proxy_ && !r1->proxy_->kinematic;
-            if (!dynamic0 && !dynamic1) continue;
-        }
-        bool swap = p0->id > p1->id;
-        ContactPair pair;
-        pair.trigger = trigger;
-        ColliderProxy* a = swap ? p1 : p0;
-        ColliderProxy* b = swap ? p0 : p1;
-        pair.idA = a->id;
-        pair.idB = b->id;
-        pair.a = a->collider;
-        pair.b = b->collider;
-        auto velocity = [](Rigidbody* r) {
-            return r && r->proxy_ ? r->proxy_->preStepVelocity : Vector3(0);
-        };
-        pair.velocityA = velocity(a->rigidbody);
-        pair.velocityB = velocity(b->rigidbody);
-        pair.contactBegin = static_cast<uint32_t>(contacts.size());
-        if (!trigger) {
-            for (int k = 0; k < points; ++k) {
-                const btManifoldPoint& pt = m->getContactPoint(k);
-                // Bullet's normal points from body 1 toward body 0.
-                Vector3 normal = ToVec(pt.m_normalWorldOnB);
-                ContactPoint cp;
-                cp.point = ToVec((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = swap ? -normal : normal;
-                cp.separation = pt.getDistance();
-                contacts.push_back(cp);
-            }
-        }
-        pair.contactCount = static_cast<uint32_t>(contacts.size()) - pair.contactBegin;
-        pairs.push_back(std::move(pair));
-    }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(
-        std::unique(pairs.begin(), pairs.end(),
-                    [](const ContactPair& x, const ContactPair& y) { return x.SameKey(y); }),
-        pairs.end());
-}
-
-void PhysicsWorld::DeliverEvents() {
-    delivering = true;
-    // Exits first (pairs of the last step missing now), then enters and stays, each
-    // in collider creation order.
-    size_t j = 0;
-    for (const ContactPair& old : previousPairs) {
-        while (j < pairs.size() && pairs[j] < old) ++j;
-        if (j < pairs.size() && pairs[j].SameKey(old)) continue;
-        Send(kExit, old, true);
-        Send(kExit, old, false);
-    }
-    for (const ContactPair& pair : pairs) {
-        bool stay = std::binary_search(previousPairs.begin(), previousPairs.end(), pair);
-        Send(stay ? kStay : kEnter, pair, true);
-        Send(stay ? kStay : kEnter, pair, false);
-    }
-    std::swap(previousPairs, pairs);
-    delivering = false;
-}
-
-void PhysicsWorld::Send(int phase, const ContactPair& pair, bool toA) {
-    Collider* self = toA ? pair.a.Get() : pair.b.Get();
-    Collider* other = toA ? pair.b.Get() : pair.a.Get();
-    // A destroyed side ends the contact silently; one that left the world gets Exit only.
-    if (!self || !other || self->destroyed() || other->destroyed()) return;
-    if (phase != kExit && (!self->inWorld() || !other->inWorld())) return;
-    Rigidbody* selfBody = self->attachedRigidbody();
-    GameObject* receivers[2] = {&self->gameObject(), nullptr};
-    if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
-
-    if (!pair.trigger) {
-        Rigidbody* otherBody = other->attachedRigidbody();
-        Collision& c = scratch;
-        c.collider = other;
-        c.rigidbody = otherBody;
-        c.gameObject = &other->gameObject();
-        c.transform = otherBody ? &otherBody->transform() : &other->transform();
-        c.relativeVelocity =
-            toA ? pair.velocityB - pair.velocityA : pair.velocityA - pair.velocityB;
-        c.contacts.clear();
-        if (phase != kExit)
-            for (uint32_t k = 0; k < pair.contactCount; ++k) {
-                ContactPoint cp = contacts[pair.contactBegin + k];
-                if (!toA) cp.normal = -cp.normal;
-                c.contacts.push_back(cp);
-            }
-    }
-    for (GameObject* obj : receivers) {
-        if (!obj) continue;
-        // By index: a callback may add components.
-        for (size_t i = 0; i < obj->components().size(); ++i) {
-            Component* comp = obj->components()[i].get();
-            if (comp->destroyed()) continue;
-            if (pair.trigger) {
-                if (phase == kEnter)
-                    comp->OnTriggerEnter(*other);
-                else if (phase == kStay)
-                    comp->OnTriggerStay(*other);
-                else
-                    comp->OnTriggerExit(*other);
-            } else {
-                const Collision& c = scratch;
-                if (phase == kEnter)
-                    comp->OnCollisionEnter(c);
-                else if (phase == kStay)
-                    comp->OnCollisionStay(c);
-                else
-                    comp->OnCollisionExit(c);
-            }
-            if (other->destroyed()) return;
-        }
-    }
 }
 
 }  // namespace dash

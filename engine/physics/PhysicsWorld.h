@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsContacts.h"
 
 namespace dash {
 
@@ -86,23 +88,6 @@ struct BodyProxy {
     Vector3 preStepVelocity{0, 0, 0};
 };
 
-/// A pair of colliders touching after a step.
-struct ContactPair {
-    uint64_t idA = 0, idB = 0;  // idA < idB
-    bool trigger = false;
-    Handle<Collider> a, b;
-    Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
-    uint32_t contactBegin = 0, contactCount = 0;  // in PhysicsWorld::contacts, seen by A
-    bool SameKey(const ContactPair& o) const {
-        return idA == o.idA && idB == o.idB && trigger == o.trigger;
-    }
-    bool operator<(const ContactPair& o) const {
-        if (idA != o.idA) return idA < o.idA;
-        if (idB != o.idB) return idB < o.idB;
-        return trigger < o.trigger;
-    }
-};
-
 /// Combines broadphase groups with the rule that colliders of one body never pair.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -136,11 +121,14 @@ struct PhysicsWorld {
     /// Returns true on the first overlap when `out` is null.
     bool Overlap(const Vector3& center, float radius, int layerMask, bool hitTriggers,
                  std::vector<Collider*>* out);
+    // The navmesh's input (PhysicsStaticGeometry.cpp).
     void CollectStaticGeometry(std::vector<Vector3>& vertices, std::vector<int>& indices,
                                const std::function<bool(const Collider&)>& filter);
 
     /// The collider of a Bullet object (child `childIndex` for bodies), or null.
     static ColliderProxy* ProxyOf(const btCollisionObject* obj, int childIndex);
+    /// The body of a rigidbody in the world; null for none or a rigidbody outside it.
+    static const BodyProxy* ProxyOf(const Rigidbody* rb) { return rb ? rb->proxy_ : nullptr; }
     /// The shape's world transform of a placed collider.
     btTransform ShapeWorldTransform(const ColliderProxy& p) const;
 
@@ -166,11 +154,7 @@ struct PhysicsWorld {
     int insertsSinceOptimize = 0;
     float lastDt = 0.02f;
 
-    // Contact bookkeeping, reused between steps.
-    std::vector<ContactPair> pairs, previousPairs;
-    std::vector<ContactPoint> contacts;
-    Collision scratch;
-    bool delivering = false;
+    ContactTracker contactTracker;
 
     // Query scratch.
     std::vector<const btDbvtNode*> nodeStack;
@@ -187,10 +171,16 @@ private:
     void AddBodyToWorld(BodyProxy& b);
     /// Re-places every collider whose nearest rigidbody is `rb` (not `leaving`).
     void ReplaceCollidersOf(Rigidbody& rb, Rigidbody* leaving);
-    void CollectPairs();
-    void DeliverEvents();
-    void Send(int phase, const ContactPair& pair, bool toA);
 };
+
+/// Removes items[index] by moving the last item into its place (the order is not
+/// kept); `reindex(item, index)` tells the moved item where it now stands.
+template <class T, class Reindex>
+void SwapAndPop(std::vector<T>& items, size_t index, Reindex reindex) {
+    std::swap(items[index], items.back());
+    reindex(items[index], index);
+    items.pop_back();
+}
 
 /// Changes whenever the transform or any parent changes placement or parent.
 uint64_t ChainStamp(const Transform& t);
