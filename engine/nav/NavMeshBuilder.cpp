@@ -1,16 +1,17 @@
-// Recast tile builds, the inside-solid filter, link probing and the Detour assembly.
+// Recast tile builds and the Detour assembly; the inside-solid filter and the link
+// finder are in InsideSolidFilter.cpp and NavLinkFinder.cpp.
 #include "engine/nav/NavMeshBuilder.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <unordered_map>
+
+#include "engine/nav/InsideSolidFilter.h"
+#include "engine/nav/NavLinkFinder.h"
 
 namespace dash {
 
@@ -48,115 +49,6 @@ struct Tile {
     DetailPtr detail;
 };
 
-struct Link {
-    float pos[6];
-    bool bidirectional;
-};
-
-// The triangles of one tile, bucketed on a coarse xz grid for vertical ray tests.
-class TileTriangles {
-public:
-    TileTriangles(const float* verts, const int* tris, const std::vector<int>& ids,
-                  const float* bmin, const float* bmax, float bucket)
-        : verts_(verts), tris_(tris), ids_(ids), bucket_(bucket) {
-        ox_ = bmin[0];
-        oz_ = bmin[2];
-        w_ = std::max(1, static_cast<int>(std::ceil((bmax[0] - bmin[0]) / bucket)));
-        h_ = std::max(1, static_cast<int>(std::ceil((bmax[2] - bmin[2]) / bucket)));
-        start_.assign(static_cast<size_t>(w_ * h_) + 1, 0);
-        auto range = [&](int t, int& x0, int& x1, int& z0, int& z1) {
-            const float* a = &verts_[tris_[t * 3] * 3];
-            const float* b = &verts_[tris_[t * 3 + 1] * 3];
-            const float* c = &verts_[tris_[t * 3 + 2] * 3];
-            x0 = Clampi(static_cast<int>((std::min({a[0], b[0], c[0]}) - ox_) / bucket_));
-            x1 = Clampi(static_cast<int>((std::max({a[0], b[0], c[0]}) - ox_) / bucket_), w_);
-            z0 = Clampi(static_cast<int>((std::min({a[2], b[2], c[2]}) - oz_) / bucket_), h_);
-            z1 = Clampi(static_cast<int>((std::max({a[2], b[2], c[2]}) - oz_) / bucket_), h_);
-        };
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<int> fill;
-            if (pass == 1) {
-                for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
-                items_.resize(start_.back());
-                fill.assign(start_.begin(), start_.end() - 1);
-            }
-            for (int t : ids_) {
-                int x0, x1, z0, z1;
-                range(t, x0, x1, z0, z1);
-                for (int z = z0; z <= z1; ++z)
-                    for (int x = x0; x <= x1; ++x) {
-                        int cell = x + z * w_;
-                        if (pass == 0)
-                            ++start_[cell + 1];
-                        else
-                            items_[fill[cell]++] = t;
-                    }
-            }
-        }
-    }
-
-    // Casts a ray straight up from (x, y, z): +1 when the first surface it meets faces
-    // up (the ray starts inside a closed solid), -1 when it faces down, 0 for none.
-    // Coincident faces (a box standing on a box) count as facing up.
-    int FirstFacingAbove(float x, float y, float z) const {
-        int bx = static_cast<int>((x - ox_) / bucket_), bz = static_cast<int>((z - oz_) / bucket_);
-        if (bx < 0 || bz < 0 || bx >= w_ || bz >= h_) return 0;
-        int cell = bx + bz * w_;
-        float best = 1e30f;
-        int facing = 0;
-        for (int i = start_[cell]; i < start_[cell + 1]; ++i) {
-            int t = items_[i];
-            const float* a = &verts_[tris_[t * 3] * 3];
-            const float* b = &verts_[tris_[t * 3 + 1] * 3];
-            const float* c = &verts_[tris_[t * 3 + 2] * 3];
-            // Barycentric coordinates in xz.
-            float d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
-            if (std::fabs(d) < 1e-9f) continue;  // vertical triangle
-            float u = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
-            float v = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
-            float w = 1 - u - v;
-            if (u < -1e-5f || v < -1e-5f || w < -1e-5f) continue;
-            float hy = u * a[1] + v * b[1] + w * c[1];
-            if (hy <= y) continue;
-            // Normal y of cross(b - a, c - a): positive faces up.
-            float ny = (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
-            int f = ny > 0 ? 1 : -1;
-            if (hy < best - 1e-3f) {
-                best = hy;
-                facing = f;
-            } else if (hy < best + 1e-3f && f > 0) {
-                facing = 1;
-            }
-        }
-        return facing;
-    }
-
-private:
-    static int Clampi(int v, int hi = 1 << 30) { return std::max(0, std::min(v, hi - 1)); }
-
-    const float* verts_;
-    const int* tris_;
-    const std::vector<int>& ids_;
-    float bucket_, ox_, oz_;
-    int w_, h_;
-    std::vector<int> start_, items_;
-};
-
-// Walkable spans inside a closed solid (the ground under a building) are dropped:
-// the first surface straight above them faces up. Spans with open sky above are kept
-// without a test, so only covered ground pays for the ray.
-void DropSpansInsideSolids(rcHeightfield& hf, const TileTriangles& tris) {
-    for (int z = 0; z < hf.height; ++z)
-        for (int x = 0; x < hf.width; ++x)
-            for (rcSpan* s = hf.spans[x + z * hf.width]; s; s = s->next) {
-                if (s->area == RC_NULL_AREA || !s->next) continue;
-                float px = hf.bmin[0] + (x + 0.5f) * hf.cs;
-                float pz = hf.bmin[2] + (z + 0.5f) * hf.cs;
-                float py = hf.bmin[1] + s->smax * hf.ch + 0.01f;
-                if (tris.FirstFacingAbove(px, py, pz) > 0) s->area = RC_NULL_AREA;
-            }
-}
-
 struct Grid {
     float orig[3];
     float tileWidth;
@@ -179,7 +71,7 @@ public:
         if (tiles_.empty()) return nullptr;
         DetourMeshPtr mesh = Assemble({});
         if (!mesh || !s_.generateLinks) return mesh;
-        std::vector<Link> links = FindLinks(*mesh);
+        std::vector<OffMeshLink> links = FindLinks(*mesh, s_);
         if (links.empty()) return mesh;
         return Assemble(links);
     }
@@ -322,7 +214,7 @@ private:
         return true;
     }
 
-    DetourMeshPtr Assemble(const std::vector<Link>& links) {
+    DetourMeshPtr Assemble(const std::vector<OffMeshLink>& links) {
         DetourMeshPtr mesh(dtAllocNavMesh());
         if (!mesh) return nullptr;
         dtNavMeshParams params{};
@@ -406,114 +298,6 @@ private:
                 dtFree(data);
         }
         return mesh;
-    }
-
-    // Probes just outside every boundary edge for a lower surface: a drop between the
-    // climb height and the drop limit becomes a one-way link down, a difference within
-    // the climb-up limit a two-way link. Links closer than linkSpacing merge into one.
-    std::vector<Link> FindLinks(const dtNavMesh& mesh) {
-        std::vector<Link> links;
-        dtNavMeshQuery* query = dtAllocNavMeshQuery();
-        if (!query || dtStatusFailed(query->init(&mesh, 2048))) {
-            dtFreeNavMeshQuery(query);
-            return links;
-        }
-        dtQueryFilter filter;
-        filter.setIncludeFlags(kNavFlagWalk);
-        const float climb = s_.agentMaxClimb;
-        const float probeOut = s_.agentRadius * 2 + s_.cellSize * 2;
-        const float probeRadius = s_.agentRadius * 2;
-        const float spacing = std::max(0.5f, s_.linkSpacing);
-        std::unordered_map<int64_t, std::vector<int>> near;
-        auto cellKey = [&](int64_t cx, int64_t cz) { return (cx << 32) ^ (cz & 0xffffffff); };
-        auto cellOf = [&](float v) { return static_cast<int64_t>(std::floor(v / spacing)); };
-        auto tooClose = [&](const float* a, const float* b) {
-            int64_t cx = cellOf(a[0]), cz = cellOf(a[2]);
-            for (int64_t dz = -1; dz <= 1; ++dz)
-                for (int64_t dx = -1; dx <= 1; ++dx) {
-                    auto it = near.find(cellKey(cx + dx, cz + dz));
-                    if (it == near.end()) continue;
-                    for (int i : it->second) {
-                        const float* s = links[i].pos;
-                        if (rcVdistSqr(s, a) < spacing * spacing &&
-                            rcVdistSqr(s + 3, b) < spacing * spacing)
-                            return true;
-                    }
-                }
-            return false;
-        };
-
-        dtPolyRef found[64];
-        for (int ti = 0; ti < mesh.getMaxTiles(); ++ti) {
-            const dtMeshTile* tile = mesh.getTile(ti);
-            if (!tile || !tile->header) continue;
-            dtPolyRef base = mesh.getPolyRefBase(tile);
-            for (int pi = 0; pi < tile->header->polyCount; ++pi) {
-                const dtPoly& poly = tile->polys[pi];
-                if (poly.getType() != DT_POLYTYPE_GROUND) continue;
-                float centre[3] = {0, 0, 0};
-                for (int k = 0; k < poly.vertCount; ++k)
-                    rcVadd(centre, centre, &tile->verts[poly.verts[k] * 3]);
-                for (float& c : centre) c /= poly.vertCount;
-                for (int e = 0; e < poly.vertCount; ++e) {
-                    if (poly.neis[e] != 0) continue;  // inner or tile-border edge
-                    const float* a = &tile->verts[poly.verts[e] * 3];
-                    const float* b = &tile->verts[poly.verts[(e + 1) % poly.vertCount] * 3];
-                    float ex = b[0] - a[0], ez = b[2] - a[2];
-                    float len = std::sqrt(ex * ex + ez * ez);
-                    if (len < 1e-3f) continue;
-                    float nx = ez / len, nz = -ex / len;
-                    float mx = (a[0] + b[0]) * 0.5f - centre[0],
-                          mz = (a[2] + b[2]) * 0.5f - centre[2];
-                    if (nx * mx + nz * mz < 0) {
-                        nx = -nx;
-                        nz = -nz;
-                    }
-                    int samples = std::max(1, static_cast<int>(len / s_.linkSampleStep));
-                    for (int k = 0; k < samples; ++k) {
-                        float t = (k + 0.5f) / samples;
-                        float edgePt[3] = {a[0] + ex * t, a[1] + (b[1] - a[1]) * t, a[2] + ez * t};
-                        float top[3];
-                        if (dtStatusFailed(
-                                query->closestPointOnPoly(base | pi, edgePt, top, nullptr)))
-                            continue;
-                        float probe[3] = {top[0] + nx * probeOut, top[1], top[2] + nz * probeOut};
-                        float lowest = s_.linkMaxDropHeight;
-                        float centreY = top[1] - (climb + lowest) * 0.5f;
-                        float box[3] = {probeRadius, (lowest - climb) * 0.5f, probeRadius};
-                        float c[3] = {probe[0], centreY, probe[2]};
-                        int n = 0;
-                        query->queryPolygons(c, box, &filter, found, &n, 64);
-                        float bestY = -1e30f, best[3] = {0, 0, 0};
-                        for (int f = 0; f < n; ++f) {
-                            float pt[3];
-                            if (dtStatusFailed(
-                                    query->closestPointOnPoly(found[f], probe, pt, nullptr)))
-                                continue;
-                            float dx = pt[0] - probe[0], dz = pt[2] - probe[2];
-                            float drop = top[1] - pt[1];
-                            if (dx * dx + dz * dz > probeRadius * probeRadius) continue;
-                            if (drop <= climb + s_.cellHeight || drop > s_.linkMaxDropHeight)
-                                continue;
-                            if (pt[1] > bestY) {
-                                bestY = pt[1];
-                                rcVcopy(best, pt);
-                            }
-                        }
-                        if (bestY < -1e29f || tooClose(top, best)) continue;
-                        Link link;
-                        rcVcopy(link.pos, top);
-                        rcVcopy(link.pos + 3, best);
-                        link.bidirectional = top[1] - best[1] <= s_.linkMaxClimbHeight;
-                        near[cellKey(cellOf(top[0]), cellOf(top[2]))].push_back(
-                            static_cast<int>(links.size()));
-                        links.push_back(link);
-                    }
-                }
-            }
-        }
-        dtFreeNavMeshQuery(query);
-        return links;
     }
 
     const NavMeshBuildSettings& s_;
