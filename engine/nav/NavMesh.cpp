@@ -5,17 +5,16 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/nav/NavMeshCache.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/nav/NavWorld.h"
 
 namespace dash {
 
 namespace {
 
-NavWorld* World() {
-    if (!Engine::Exists()) return nullptr;
-    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
-    return s && s->world().built() ? &s->world() : nullptr;
+// The current world when it has a mesh: every query answers "nothing" without one.
+NavWorld* BuiltWorld() {
+    NavWorld* w = NavWorld::Current();
+    return w && w->built() ? w : nullptr;
 }
 
 template <class T>
@@ -26,18 +25,18 @@ uint64_t Mix(uint64_t h, const T& v) {
 }  // namespace
 
 bool NavMesh::IsBuilt() {
-    return World() != nullptr;
+    return BuiltWorld() != nullptr;
 }
 
 bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance) {
     hit = {};
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     if (!w || !(maxDistance > 0)) return false;
     float p[3] = {source.x, source.y, source.z}, ext[3] = {maxDistance, maxDistance, maxDistance};
     float out[3];
     dtPolyRef ref = 0;
     if (!w->Nearest(p, ext, ref, out)) return false;
-    Vector3 found(out[0], out[1], out[2]);
+    Vector3 found = ToVec(out);
     float d = glm::length(found - source);
     if (d > maxDistance) return false;
     hit = {found, d, true};
@@ -45,18 +44,18 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
 }
 
 bool NavMesh::FindNearestPoint(const Vector3& p, const Vector3& halfExtents, Vector3& out) {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     if (!w) return false;
     float c[3] = {p.x, p.y, p.z}, ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z}, r[3];
     dtPolyRef ref = 0;
     if (!w->Nearest(c, ext, ref, r)) return false;
-    out = Vector3(r[0], r[1], r[2]);
+    out = ToVec(r);
     return true;
 }
 
 bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) {
     corners.clear();
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     if (!w) return false;
     float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z}, sa[3], sb[3];
     dtPolyRef ra = 0, rb = 0;
@@ -80,39 +79,36 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, std::vector<
 
 void NavMesh::GetLinks(std::vector<NavMeshLink>& out) {
     out.clear();
-    if (!Engine::Exists()) return;
-    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
-    if (s) s->world().GetLinks(out);
+    if (NavWorld* w = NavWorld::Current()) w->GetLinks(out);
 }
 
 int NavMesh::linkCount() {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     return w ? w->links : 0;
 }
 
 int NavMesh::polygonCount() {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     return w ? w->polygons : 0;
 }
 
 int NavMesh::tileCount() {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     return w ? w->tiles : 0;
 }
 
 double NavMesh::lastBuildMilliseconds() {
-    if (!Engine::Exists()) return 0;
-    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
-    return s ? s->world().lastMilliseconds : 0;
+    NavWorld* w = NavWorld::Current();
+    return w ? w->lastMilliseconds : 0;
 }
 
 bool NavMesh::lastLoadedFromCache() {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     return w && w->fromCache;
 }
 
 uint64_t NavMesh::cacheKey() {
-    NavWorld* w = World();
+    NavWorld* w = BuiltWorld();
     return w ? w->key : 0;
 }
 

@@ -12,19 +12,9 @@ namespace dash {
 
 namespace {
 
-NavWorld* World() {
-    if (!Engine::Exists()) return nullptr;
-    NavMeshSystem* s = Engine::Get().FindSystem<NavMeshSystem>();
-    return s ? &s->world() : nullptr;
-}
-
 const dtCrowdAgent* CrowdOf(const NavMeshAgent& a) {
-    NavWorld* w = World();
+    NavWorld* w = NavWorld::Current();
     return w ? w->CrowdAgent(a) : nullptr;
-}
-
-Vector3 ToVec(const float* p) {
-    return Vector3(p[0], p[1], p[2]);
 }
 
 }  // namespace
@@ -34,14 +24,14 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-    if (NavWorld* w = World()) w->Unregister(*this);
+    if (NavWorld* w = NavWorld::Current()) w->Unregister(*this);
     hasDestination_ = false;
     holdingAtLink_ = false;
     link_ = {};
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) {
-    NavWorld* w = World();
+    NavWorld* w = NavWorld::Current();
     if (!w || crowdIndex_ < 0) return false;
     if (holdingAtLink_) {
         // Held at a link the agent stays, reporting the link, until CompleteOffMeshLink:
@@ -116,11 +106,11 @@ void NavMeshAgent::ResetPath() {
     if (const dtCrowdAgent* ag = CrowdOf(*this); !ag || ag->state != DT_CROWDAGENT_STATE_OFFMESH)
         link_ = {};
     // The crowd keeps the current velocity after a reset: the agent slows to a stop.
-    if (NavWorld* w = World()) w->ResetTarget(*this);
+    if (NavWorld* w = NavWorld::Current()) w->ResetTarget(*this);
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
-    NavWorld* w = World();
+    NavWorld* w = NavWorld::Current();
     if (!w) return false;
     bool had = hasDestination_;
     hasDestination_ = false;
@@ -138,7 +128,7 @@ void NavMeshAgent::CompleteOffMeshLink() {
 }
 
 void NavMeshAgent::Move(const Vector3& offset) {
-    NavWorld* w = World();
+    NavWorld* w = NavWorld::Current();
     if (!w) return;
     dtCrowdAgent* ag = w->EditableCrowdAgent(*this);
     if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return;

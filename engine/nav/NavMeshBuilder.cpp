@@ -347,8 +347,8 @@ void CollectLinks(const dtNavMesh& mesh, std::vector<NavMeshLink>& out) {
         for (int k = 0; k < tile->header->offMeshConCount; ++k) {
             const dtOffMeshConnection& con = tile->offMeshCons[k];
             NavMeshLink link;
-            link.start = Vector3(con.pos[0], con.pos[1], con.pos[2]);
-            link.end = Vector3(con.pos[3], con.pos[4], con.pos[5]);
+            link.start = ToVec(con.pos);
+            link.end = ToVec(con.pos + 3);
             link.bidirectional = (con.flags & DT_OFFMESH_CON_BIDIR) != 0;
             out.push_back(link);
         }

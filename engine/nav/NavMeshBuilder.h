@@ -19,6 +19,11 @@ struct DetourMeshDeleter {
 };
 using DetourMeshPtr = std::unique_ptr<dtNavMesh, DetourMeshDeleter>;
 
+/// A Detour point (x, y, z floats) as a vector.
+inline Vector3 ToVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
+
 class NavMeshBuilder {
 public:
     explicit NavMeshBuilder(const NavMeshBuildSettings& settings) : settings_(settings) {}

@@ -29,6 +29,12 @@ std::string SceneCacheName() {
 
 }  // namespace
 
+NavWorld* NavWorld::Current() {
+    if (!Engine::Exists()) return nullptr;
+    NavMeshSystem* system = Engine::Get().FindSystem<NavMeshSystem>();
+    return system ? &system->world() : nullptr;
+}
+
 NavMeshSystem::NavMeshSystem() : world_(std::make_unique<NavWorld>()) {}
 NavMeshSystem::~NavMeshSystem() = default;
 

@@ -22,10 +22,6 @@ namespace dash {
 
 namespace {
 
-Vector3 ToVec(const float* p) {
-    return Vector3(p[0], p[1], p[2]);
-}
-
 float DistanceToLinkTrigger(const NavMeshAgent& agent) {
     // dtCrowd starts a link once its start lies within 2.25 radii; stop before that.
     return agent.radius * 2.25f + 0.75f;
@@ -35,6 +31,22 @@ float DistanceToLinkTrigger(const NavMeshAgent& agent) {
 // crowd's trigger, with a frame's walk to spare.
 float LinkHoldReach(const NavMeshAgent& agent) {
     return DistanceToLinkTrigger(agent) + agent.speed * 2.0f / 60.0f;
+}
+
+// The link `con` as the agent reports it: from the end nearer `position` to the other.
+NavMeshAgent::OffMeshLinkData LinkFrom(const dtOffMeshConnection& con, const float* position) {
+    Vector3 a = ToVec(con.pos), b = ToVec(con.pos + 3), p = ToVec(position);
+    bool forward = glm::dot(p - a, p - a) <= glm::dot(p - b, p - b);
+    return {forward ? a : b, forward ? b : a, true};
+}
+
+// The crowd parameters that follow the agent's public fields, at `maxSpeed`.
+void PackParameters(const NavMeshAgent& agent, float maxSpeed, dtCrowdAgentParams& params) {
+    params.radius = std::min(agent.radius, NavWorld::kMaxAgentRadius);
+    params.height = agent.height;
+    params.maxAcceleration = agent.acceleration;
+    params.maxSpeed = maxSpeed;
+    params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
 }
 
 // Creates `dir` when missing and checks that it takes files: a probe file is written
@@ -208,13 +220,9 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     if (!crowd_ || !Nearest(p, glm::value_ptr(NavMeshAgent::kPlaceHalfExtents), ref, snapped))
         return false;
     dtCrowdAgentParams params{};
-    params.radius = std::min(agent.radius, kMaxAgentRadius);
-    params.height = agent.height;
-    params.maxAcceleration = agent.acceleration;
-    params.maxSpeed = agent.speed;
+    PackParameters(agent, agent.speed, params);
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
-    params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
                          DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     params.obstacleAvoidanceType = 2;
@@ -224,11 +232,7 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     if (index < 0) return false;
     agent.crowdIndex_ = index;
     pendingLink_[index] = 0;
-    agent.sentSpeed_ = agent.speed;
-    agent.sentAccel_ = agent.acceleration;
-    agent.sentRadius_ = agent.radius;
-    agent.sentHeight_ = agent.height;
-    agent.sentPriority_ = agent.avoidancePriority;
+    RememberSent(agent, agent.speed);
     Vector3 placed = ToVec(snapped);
     if (agent.updatePosition) agent.transform().SetPosition(placed);
     agent.lastPlaced_ = agent.transform().position();
@@ -279,13 +283,13 @@ void NavWorld::SyncParameters(NavMeshAgent& agent) {
         agent.avoidancePriority == agent.sentPriority_)
         return;
     dtCrowdAgentParams params = ag->params;
-    params.maxSpeed = wantSpeed;
-    params.maxAcceleration = agent.acceleration;
-    params.radius = std::min(agent.radius, kMaxAgentRadius);
-    params.height = agent.height;
-    params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
+    PackParameters(agent, wantSpeed, params);
     crowd_->updateAgentParameters(agent.crowdIndex_, &params);
-    agent.sentSpeed_ = wantSpeed;
+    RememberSent(agent, wantSpeed);
+}
+
+void NavWorld::RememberSent(NavMeshAgent& agent, float speed) {
+    agent.sentSpeed_ = speed;
     agent.sentAccel_ = agent.acceleration;
     agent.sentRadius_ = agent.radius;
     agent.sentHeight_ = agent.height;
@@ -374,13 +378,8 @@ void NavWorld::WatchLinks(NavMeshAgent& agent) {
     dtPolyRef& pending = pendingLink_[agent.crowdIndex_];
     if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) {
         if (!agent.link_.valid && pending) {
-            const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(pending);
-            if (con) {
-                Vector3 a = ToVec(con->pos), b = ToVec(con->pos + 3);
-                Vector3 p = ToVec(ag->npos);
-                bool forward = glm::dot(p - a, p - a) <= glm::dot(p - b, p - b);
-                agent.link_ = {forward ? a : b, forward ? b : a, true};
-            }
+            if (const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(pending))
+                agent.link_ = LinkFrom(*con, ag->npos);
         }
         return;
     }
@@ -407,9 +406,7 @@ bool NavWorld::HoldAtLink(NavMeshAgent& agent, const float* corner, dtPolyRef li
     if (dtVdist2DSqr(ag->npos, corner) > reach * reach) return false;
     const dtOffMeshConnection* con = mesh_->getOffMeshConnectionByRef(link);
     if (!con) return false;
-    Vector3 a = ToVec(con->pos), b = ToVec(con->pos + 3), c = ToVec(corner);
-    bool forward = glm::dot(c - a, c - a) <= glm::dot(c - b, c - b);
-    agent.link_ = {forward ? a : b, forward ? b : a, true};
+    agent.link_ = LinkFrom(*con, corner);
     agent.holdingAtLink_ = true;
     float start[3], snapped[3];
     dtVcopy(start, corner);

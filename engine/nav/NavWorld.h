@@ -21,6 +21,9 @@ public:
     static constexpr int kMaxAgents = 256;
     static constexpr float kMaxAgentRadius = 2.0f;
 
+    /// The running engine's navigation world; null without an engine or a NavMeshSystem.
+    static NavWorld* Current();
+
     NavWorld();
     ~NavWorld();
 
@@ -76,6 +79,8 @@ public:
 
 private:
     void SyncParameters(NavMeshAgent& agent);
+    /// Notes the fields the crowd now holds, so that SyncParameters sees changes.
+    static void RememberSent(NavMeshAgent& agent, float speed);
     void FollowObject(NavMeshAgent& agent);
     bool FindTarget(const Vector3& target, dtPolyRef& ref, float* snapped) const;
     void HoldBeforeNewPath(NavMeshAgent& agent);
