@@ -21,6 +21,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
     app.add_option("--prefs", o.prefs, "Stored-settings file");
     app.add_option("--summary-json", o.summaryJson, "Write a JSON summary of the run here");
     app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (windowed)");
+    app.add_option("--input", o.input, "Play this input script (one timed event per line)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

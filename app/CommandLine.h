@@ -20,6 +20,7 @@ struct PlayOptions {
     std::string prefs;  ///< empty: the user's data directory
     std::string summaryJson;
     std::string screenshot;
+    std::string input;  ///< input script to play (engine/input/InputScript.h); empty: none
 };
 
 /// Parses argv. Returns the exit code to stop with (help, bad arguments),

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "game/match/GameController.h"
 #include "game/world/AppChanger.h"
@@ -55,6 +56,17 @@ std::string PrefsPath(const std::string& given) {
 
 int RunGame(const PlayOptions& o) {
     Log::SetEcho(true);
+    // A malformed script stops the run before it starts: half a script would
+    // steer the runner somewhere nobody asked for.
+    InputScript script;
+    if (!o.input.empty()) {
+        std::string error;
+        if (!LoadInputScript(o.input, script, error)) {
+            Log::Info("Input script \"{}\" refused: {}", o.input, error);
+            return 2;
+        }
+        Log::Info("Input script \"{}\": {} events", o.input, script.events.size());
+    }
     EngineConfig config;
     config.seed = o.seed;
     Engine engine(config);
@@ -76,6 +88,7 @@ int RunGame(const PlayOptions& o) {
 
     SceneManager::LoadScene(o.scene);
     engine.ProcessLoads();
+    if (!o.input.empty()) engine.System<InputScriptPlayer>().Play(std::move(script));
 
     HeadlessOptions loop;
     loop.frameSeconds = o.dt;

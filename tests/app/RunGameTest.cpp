@@ -93,11 +93,30 @@ TEST_F(RunGameTest, SameSeedRepeatsTheRunAndAnotherSeedChangesIt) {
     EXPECT_NE(a, c);
 }
 
-TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
-    const char* good[] = {"dashoff", "--headless", "--lang", "ja",       "--level",
-                          "2",       "--seed",     "9",      "--frames", "30"};
+TEST_F(RunGameTest, MalformedInputScriptIsRefusedBeforeTheRunStarts) {
+    std::ofstream(dir / "bad.txt") << "0 Vertical=1\n2 Jump=down\n1 Jump=up\n";
     PlayOptions o;
-    EXPECT_FALSE(ParseCommandLine(10, const_cast<char**>(good), o).has_value());
+    o.headless = true;
+    o.input = (dir / "bad.txt").string();
+    o.summaryJson = (dir / "summary.json").string();
+    o.prefs = (dir / "settings.txt").string();
+    Log::Clear();
+    EXPECT_EQ(RunGame(o), 2);
+    EXPECT_TRUE(Log::Contains("bad.txt\" refused: line 3: the time \"1\" comes before"));
+    EXPECT_FALSE(fs::exists(dir / "summary.json"));  // no run, no summary
+    EXPECT_FALSE(Log::Contains("Headless"));
+
+    o.input = (dir / "absent.txt").string();
+    EXPECT_EQ(RunGame(o), 2);
+    EXPECT_TRUE(Log::Contains("absent.txt\" refused: the file cannot be opened"));
+}
+
+TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
+    const char* good[] = {"dashoff", "--headless", "--lang",   "ja", "--level", "2",
+                          "--seed",  "9",          "--frames", "30", "--input", "run.txt"};
+    PlayOptions o;
+    EXPECT_FALSE(ParseCommandLine(12, const_cast<char**>(good), o).has_value());
+    EXPECT_EQ(o.input, "run.txt");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.lang, "ja");
     EXPECT_EQ(o.level, 2);
