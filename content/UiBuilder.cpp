@@ -2,35 +2,37 @@
 
 namespace dash::ui {
 
-GameObject* AddCanvas(Scene& scene, const char* name) {
-    GameObject* canvas = scene.CreateObject(name);
-    canvas->layer = 5;  // UI
-    auto* rt = canvas->AddComponent<RectTransform>();
-    rt->sizeDelta = {0, 0};
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetAnchoredPosition({0, 0});
-    return canvas;
-}
+namespace {
 
-GameObject* AddRect(Scene& scene, GameObject* parent, const char* name, Vector2 anchor, Vector2 at,
-                    Vector2 size) {
-    GameObject* o = scene.CreateObject(name, &parent->transform());
-    o->layer = 5;
+constexpr int kUiLayer = 5;
+
+/// A UI object under `parent` (null: a scene root) stretched between the
+/// anchor points `anchorMin` and `anchorMax`, its centre `at` pixels from
+/// them, `size` pixels larger than the span they make.
+GameObject* AddUiObject(Scene& scene, GameObject* parent, const char* name, Vector2 anchorMin,
+                        Vector2 anchorMax, Vector2 at, Vector2 size) {
+    GameObject* o = scene.CreateObject(name, parent ? &parent->transform() : nullptr);
+    o->layer = kUiLayer;
     auto* rt = o->AddComponent<RectTransform>();
     rt->sizeDelta = size;
-    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchors(anchorMin, anchorMax);
     rt->SetAnchoredPosition(at);
     return o;
 }
 
+}  // namespace
+
+GameObject* AddCanvas(Scene& scene, const char* name) {
+    return AddUiObject(scene, nullptr, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+GameObject* AddRect(Scene& scene, GameObject* parent, const char* name, Vector2 anchor, Vector2 at,
+                    Vector2 size) {
+    return AddUiObject(scene, parent, name, anchor, anchor, at, size);
+}
+
 GameObject* AddFill(Scene& scene, GameObject* parent, const char* name) {
-    GameObject* o = scene.CreateObject(name, &parent->transform());
-    o->layer = 5;
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->sizeDelta = {0, 0};
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetAnchoredPosition({0, 0});
-    return o;
+    return AddUiObject(scene, parent, name, {0, 0}, {1, 1}, {0, 0}, {0, 0});
 }
 
 Text* AddLabel(Scene& scene, GameObject* parent, const char* name, const char* text, Vector2 anchor,

@@ -4,13 +4,13 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SingleInstance.h"
 #include "game/world/SpawnCloud.h"
+#include "game/world/SpawnFolder.h"
 
 namespace dash {
 
 void SpawnHunterController::Awake() {
     PublishNewest(instance, this);
-    GameObject* f = Find("HunterFolder");
-    hunterFolder = f ? f : CreateGameObject("HunterFolder");
+    hunterFolder = FindOrCreateFolder("HunterFolder");
     int level = PlayerPrefs::GetDecimal("str_level", 0);
     maxHunterCount = 10 * level + 10;
 }
@@ -34,9 +34,8 @@ void SpawnHunterController::InitSpawn() {
 }
 
 GameObject* SpawnHunterController::SpawnHunter(const Transform& place) {
-    GameObject* folderObject = hunterFolder.Get();
     return Instantiate(*hunterPrefab, place.position(), place.rotation(),
-                       folderObject ? &folderObject->transform() : nullptr);
+                       FolderTransform(hunterFolder));
 }
 
 }  // namespace dash

@@ -37,9 +37,7 @@ void GameController::ViewDidLoad() {
     if (BGMController* bgm = BGMController::instance.Get()) bgm->PlayBGM(BGMController::Clip::Play);
     if (SpawnHunterController* hunters = SpawnHunterController::instance.Get())
         hunters->InitSpawn();
-    if (SpawnItemController* items = SpawnItemController::instance.Get()) {
-        for (int i = 0; i < items->maxCount; ++i) items->SpawnItem(items->powerItemPrefab);
-    }
+    if (SpawnItemController* items = SpawnItemController::instance.Get()) items->InitSpawn();
     if (CanvasController* hud = CanvasController::instance.Get()) {
         hud->ShowTimeLeft(timeLeft);
         hud->ShowScore(score);

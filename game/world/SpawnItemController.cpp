@@ -4,13 +4,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/SingleInstance.h"
 #include "game/world/SpawnCloud.h"
+#include "game/world/SpawnFolder.h"
 
 namespace dash {
 
 void SpawnItemController::Awake() {
     PublishNewest(instance, this);
-    GameObject* f = Find("ItemFolder");
-    itemFolder = f ? f : CreateGameObject("ItemFolder");
+    itemFolder = FindOrCreateFolder("ItemFolder");
 }
 
 void SpawnItemController::Start() {
@@ -35,9 +35,7 @@ GameObject* SpawnItemController::SpawnItem(const TemplateRef& tmpl) {
         return nullptr;
     }
     Vector3 p = cloud->GetNewCloudPosition();
-    GameObject* folderObject = itemFolder.Get();
-    GameObject* item =
-        Instantiate(*tmpl, p, kIdentity, folderObject ? &folderObject->transform() : nullptr);
+    GameObject* item = Instantiate(*tmpl, p, kIdentity, FolderTransform(itemFolder));
     item->transform().RotateAroundUp(Random::Range(0.0f, 360.0f));
     return item;
 }

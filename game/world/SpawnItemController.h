@@ -19,6 +19,7 @@ public:
     void Awake() override;
     void Start() override;
 
+    /// Places maxCount copies of powerItemPrefab (the match controller's start calls it).
     void InitSpawn();
     /// Places one copy of `tmpl` at a random point of the cloud, turned at random.
     GameObject* SpawnItem(const TemplateRef& tmpl);

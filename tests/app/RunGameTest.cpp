@@ -6,6 +6,8 @@
 
 #include "app/RunGame.h"
 #include "engine/core/Log.h"
+#include "engine/platform/HeadlessLoop.h"
+#include "game/match/GameController.h"
 
 namespace dash {
 namespace {
@@ -40,7 +42,10 @@ TEST_F(RunGameTest, HeadlessRunIsWonAndSummarised) {
     EXPECT_EQ(s["result"], "Clear!!");
     EXPECT_EQ(s["timeLeft"], 0.0);
     EXPECT_EQ(s["edition"], "Velda");
-    EXPECT_NEAR(s["frames"].get<int>(), 5550 + 60, 5);
+    // The start wait, the run, then the loop's grace time, in 1/60 s frames.
+    const double seconds = GameController::kStartWaitSeconds + GameController::kRunSeconds +
+                           HeadlessOptions{}.graceSeconds;
+    EXPECT_NEAR(s["frames"].get<int>(), seconds * 60, 5);
     EXPECT_EQ(s["labels"]["LabelTime"], "Time Left 0'00.0");
     EXPECT_EQ(s["labels"]["TextFinishMessage"], "Clear!!");
     ASSERT_TRUE(s["runner"].is_array());

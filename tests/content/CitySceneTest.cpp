@@ -19,7 +19,16 @@ namespace {
 
 using Kind = CityPiece::Kind;
 
-class CitySceneTest : public ::testing::TestWithParam<const char*> {};
+class CitySceneTest : public ::testing::TestWithParam<const char*> {
+protected:
+    /// Loads the city scene named by the parameter into this test's engine.
+    void LoadCity() {
+        RegisterCityScenes();
+        SceneManager::LoadScene(GetParam());
+        engine.ProcessLoads();
+    }
+    Engine engine;
+};
 
 /// The city scene names: the edition keys.
 std::vector<const char*> CityNames() {
@@ -29,10 +38,7 @@ std::vector<const char*> CityNames() {
 }
 
 TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
-    Engine engine;
-    RegisterCityScenes();
-    SceneManager::LoadScene(GetParam());
-    engine.ProcessLoads();
+    LoadCity();
     const CityLayout& layout = CityLayoutFor(GetParam());
     GameObject* root = Find(GetParam());
     ASSERT_NE(root, nullptr);
@@ -69,10 +75,7 @@ TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
 }
 
 TEST_P(CitySceneTest, PhysicsRayFromTheStartMeetsTheStreetJustBelow) {
-    Engine engine;
-    RegisterCityScenes();
-    SceneManager::LoadScene(GetParam());
-    engine.ProcessLoads();
+    LoadCity();
     engine.RunFrame(1.0 / 60);
     const CityLayout& layout = CityLayoutFor(GetParam());
     RaycastHit hit;
@@ -83,13 +86,10 @@ TEST_P(CitySceneTest, PhysicsRayFromTheStartMeetsTheStreetJustBelow) {
 }
 
 TEST_P(CitySceneTest, NavMeshJoinsTheStartToTheStreets) {
-    Engine engine;
     std::filesystem::path cache =
         std::filesystem::temp_directory_path() / ("dash-city-nav-" + std::string(GetParam()));
     engine.System<NavMeshSystem>().SetCacheDirectory(cache.string());
-    RegisterCityScenes();
-    SceneManager::LoadScene(GetParam());
-    engine.ProcessLoads();
+    LoadCity();
     ASSERT_TRUE(NavMesh::IsBuilt());
     const CityLayout& layout = CityLayoutFor(GetParam());
     Vector3 from = layout.start - Vector3{0, 1, 0};

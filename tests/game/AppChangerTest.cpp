@@ -28,6 +28,14 @@ TEST(EditionChoiceTest, ReplaceAllReplacesEveryOccurrence) {
     EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
 }
 
+/// Counts the frames its scene runs: Start once, then Update every frame.
+class FrameProbe : public Component {
+public:
+    int starts = 0, updates = 0;
+    void Start() override { ++starts; }
+    void Update() override { ++updates; }
+};
+
 class AppChangerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,6 +62,7 @@ protected:
             auto* licence = s.CreateObject("Licence")->AddComponent<Text>();
             licence->text = "Map by Pellor (Pellor)";
             changer->textLicence = licence;
+            s.CreateObject("Probe")->AddComponent<FrameProbe>();
         });
         SceneManager::LoadScene("Setup");
         engine.ProcessLoads();
@@ -103,6 +112,13 @@ TEST_F(AppChangerTest, UnknownProductLoadsNoCityAndTheSceneStillStarts) {
     EXPECT_NEAR(glm::distance(Find("Runner")->transform().position(), Vector3(-112.2f, 1.5f, -198)),
                 0, 1e-4f);
     engine.RunFrame(1.0 / 60);
+    engine.RunFrame(1.0 / 60);
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Setup");
+    FrameProbe* probe = FindObjectOfType<FrameProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->starts, 1);
+    EXPECT_EQ(probe->updates, 2);
 }
 
 TEST_F(AppChangerTest, DeviceChangersSwitchObjectsAndRenderers) {

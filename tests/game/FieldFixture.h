@@ -16,6 +16,12 @@ namespace dash::test {
 
 class FieldTest : public ::testing::Test {
 protected:
+    /// Headless frames are 1/60 s.
+    static constexpr int kFramesPerSecond = 60;
+    /// The start sequence's wait in whole frames (2.5 s: 150).
+    static constexpr int kStartWaitFrames =
+        static_cast<int>(GameController::kStartWaitSeconds * kFramesPerSecond + 0.5f);
+
     void SetUp() override {
         Log::Clear();
         PlayerPrefs::Reset();
@@ -33,7 +39,7 @@ protected:
         engine.ProcessLoads();
         Frames(1);
     }
-    void Frames(int n, double dt = 1.0 / 60.0) {
+    void Frames(int n, double dt = 1.0 / kFramesPerSecond) {
         for (int i = 0; i < n; ++i) engine.RunFrame(dt);
     }
     GameController& game() { return *GameController::instance.Get(); }
@@ -43,8 +49,8 @@ protected:
         Text* t = o ? o->GetComponent<Text>() : nullptr;
         return t ? t->text : "<no label " + std::string(name) + ">";
     }
-    /// Frames until play starts (the 2.5 s start wait is 150 frames).
-    void SkipStart() { Frames(150); }
+    /// Frames until play starts, after LoadField's first frame.
+    void SkipStart() { Frames(kStartWaitFrames); }
 
     Engine engine;
 };

@@ -17,7 +17,9 @@ TEST_F(FieldTest, ClockHoldsAtNinetySecondsDuringTheStartWait) {
     EXPECT_EQ(Label("LabelTime"), "Time Left 1'30.0");
     EXPECT_EQ(Label("LabelScore"), "SCORE 00000000");
     EXPECT_EQ(Application::targetFrameRate(), 60);
-    Frames(149);  // 150 frames in: 2.5 s after the start sequence began in frame 1 is frame 151
+    EXPECT_FLOAT_EQ(GameController::kStartWaitSeconds, 2.5f);  // the frame counts below follow it
+    // The start sequence began in LoadField's frame; its wait ends kStartWaitFrames later.
+    Frames(kStartWaitFrames - 1);
     EXPECT_FALSE(game().isPlaying);
     EXPECT_TRUE(hud().panelStart->activeSelf());
     EXPECT_FLOAT_EQ(game().TimeLeft(), 90);
