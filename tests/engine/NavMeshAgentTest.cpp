@@ -44,6 +44,21 @@ NavMeshInput GroundWithRoof() {
     return in;
 }
 
+// A corridor 40 wide and 80 long crossed by six walls, open at alternate ends: the
+// path from one end to the other turns about a dozen times.
+NavMeshInput Serpentine() {
+    NavMeshInput in;
+    AddGround(in, -20, -40, 20, 40);
+    for (int i = 0; i < 6; ++i) {
+        const float z = -30.0f + 12.0f * i;
+        if (i % 2 == 0)
+            AddBox(in, {-20, 0, z - 0.5f}, {12, 10, z + 0.5f});
+        else
+            AddBox(in, {-12, 0, z - 0.5f}, {20, 10, z + 0.5f});
+    }
+    return in;
+}
+
 TEST_F(NavAgentTest, AgentAttachedAtRunTimeSnapsToNearestMeshPoint) {
     nav().Build(GroundWithBuilding());
     NavMeshAgent* near = Spawn({10, 1.5f, 10});
@@ -80,6 +95,51 @@ TEST_F(NavAgentTest, ReenableDropsThePath) {
     const Vector3 at = a->transform().position();
     Frames(30);
     EXPECT_LT(glm::length(a->transform().position() - at), 0.3f) << "no path, no walk";
+}
+
+TEST_F(NavAgentTest, RemainingDistanceCountsThePathBeyondTheCornersInView) {
+    nav().Build(Serpentine());
+    NavMeshAgent* a = Spawn({0, 0, -38});
+    const Vector3 goal(0, 0, 38);
+    ASSERT_TRUE(a->SetDestination(goal));
+    ASSERT_TRUE(RunUntil([&] { return a->hasPath() && !a->pathPending(); }, 1));
+    std::vector<Vector3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath(a->nextPosition(), goal, corners));
+    ASSERT_GT(corners.size(), 8u) << "the crowd sees four corners at a time";
+    float pathLength = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+        pathLength += glm::distance(corners[i - 1], corners[i]);
+    // Past the corners it sees, the agent counts the straight line to the destination:
+    // never less than the straight line from where it stands, never more than the path.
+    const float remaining = a->remainingDistance();
+    EXPECT_GE(remaining, glm::distance(a->nextPosition(), goal) - 0.1f);
+    EXPECT_LE(remaining, pathLength + 0.1f);
+}
+
+TEST_F(NavAgentTest, WarpKeepsTheDestinationOnlyWhileThereIsOne) {
+    struct Case {
+        const char* name;
+        bool resetFirst;
+    };
+    for (Case c : {Case{"with a destination", false}, Case{"after ResetPath", true}}) {
+        SCOPED_TRACE(c.name);
+        nav().Build(GroundWithBuilding());
+        NavMeshAgent* a = Spawn({-10, 0, -10});
+        const Vector3 goal(10, 0, -10);
+        ASSERT_TRUE(a->SetDestination(goal));
+        Frames(20);
+        if (c.resetFirst) a->ResetPath();
+        const Vector3 warpedTo(-10, 0, 10);
+        ASSERT_TRUE(a->Warp(warpedTo));
+        Frames(5);
+        EXPECT_EQ(a->hasPath(), !c.resetFirst);
+        const bool arrived =
+            RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 15);
+        EXPECT_EQ(arrived, !c.resetFirst);
+        if (c.resetFirst) EXPECT_LT(glm::length(a->transform().position() - warpedTo), 0.3f);
+        Destroy(&a->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(NavAgentTest, AgentWalksAroundBuildingToDestinationAndFacesItsWay) {

@@ -260,5 +260,111 @@ TEST_F(PhysicsQueryTest, CollectStaticGeometryGivesOutwardBoxTrianglesOfStaticSo
     EXPECT_EQ(indices.size(), 72u);  // the filter gone, the skipped box counts too
 }
 
+TEST_F(PhysicsQueryTest, EachOfTheThirtyTwoLayersAnswersToItsOwnMaskBit) {
+    BoxCollider* box = Box("box", {0, 0, 5});
+    for (int layer = 0; layer < 32; ++layer) {
+        box->gameObject().layer = layer;
+        const int only = 1 << layer;
+        for (int mask : {only, ~only}) {
+            const bool expected = mask == only;
+            const size_t count = expected ? 1 : 0;
+            SCOPED_TRACE(testing::Message() << "layer " << layer << " mask " << std::hex << mask);
+            RaycastHit hit;
+            EXPECT_EQ(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, mask), expected);
+            EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 100, mask).size(), count);
+            EXPECT_EQ(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 100, mask), expected);
+            EXPECT_EQ(Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1}, 100, mask).size(), count);
+            EXPECT_EQ(Physics::CheckSphere({0, 0, 5}, 1, mask), expected);
+            EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 1, mask).size(), count);
+        }
+    }
+}
+
+TEST_F(PhysicsQueryTest, CollectStaticGeometryLeavesOutCollidersThatMoveWithABody) {
+    struct Case {
+        const char* name;
+        // Makes the object that gets a unit box collider, and what moves it.
+        std::function<GameObject*()> build;
+        bool collected;
+    };
+    const Case cases[] = {
+        {"no rigidbody", [this] { return CreateGameObject("wall"); }, true},
+        {"kinematic rigidbody",
+         [this] {
+             GameObject* lift = CreateGameObject("lift");
+             lift->AddComponent<Rigidbody>()->isKinematic = true;
+             return lift;
+         },
+         false},
+        {"rigidbody on the parent",
+         [this] {
+             GameObject* cart = CreateGameObject("cart");
+             cart->AddComponent<Rigidbody>();
+             return CreateGameObject("load", &cart->transform());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        GameObject* obj = c.build();
+        obj->AddComponent<BoxCollider>();
+        std::vector<Vector3> vertices;
+        std::vector<int> indices;
+        Physics::CollectStaticGeometry(vertices, indices);
+        EXPECT_EQ(indices.size(), c.collected ? 36u : 0u) << c.name;
+        obj->transform().root()->gameObject().SetActive(false);
+    }
+    // A body added later takes a static collider out; once it is gone, the collider
+    // is static again.
+    GameObject* crate = CreateGameObject("crate");
+    crate->AddComponent<BoxCollider>();
+    auto* body = crate->AddComponent<Rigidbody>();
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    Physics::CollectStaticGeometry(vertices, indices);
+    EXPECT_TRUE(indices.empty());
+    Destroy(body);
+    Frames(1);
+    Physics::CollectStaticGeometry(vertices, indices);
+    EXPECT_EQ(indices.size(), 36u);
+}
+
+TEST_F(PhysicsQueryTest, CollectStaticGeometryKeepsMirroredMeshTrianglesFacingOut) {
+    auto floor = std::make_shared<Mesh>();
+    floor->vertices = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    floor->indices = {0, 2, 1, 0, 3, 2};  // counter-clockwise seen from above
+    struct Case {
+        Vector3 scale;
+        Quaternion rotation;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, kIdentity},         {{-1, 1, 1}, kIdentity},  {{1, 1, -2}, kIdentity},
+        {{1, -1, 1}, kIdentity},        {{-1, -1, 1}, kIdentity}, {{-1, 1, -1}, kIdentity},
+        {{-2, 1, 1}, Euler(30, 45, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.scale.x << "," << c.scale.y << "," << c.scale.z);
+        GameObject* obj = CreateGameObject("floor");
+        obj->transform().SetPositionAndRotation({3, 1, 2}, c.rotation);
+        obj->transform().SetLocalScale(c.scale);
+        obj->AddComponent<MeshCollider>()->SetMesh(floor);
+        std::vector<Vector3> vertices;
+        std::vector<int> indices;
+        Physics::CollectStaticGeometry(vertices, indices);
+        ASSERT_EQ(indices.size(), 6u);
+        // The surface's own normal carried into the world (normals take the inverse
+        // transpose): the side the floor faces after the mirror.
+        const glm::mat3 m(obj->transform().localToWorldMatrix());
+        const Vector3 facing = glm::normalize(glm::transpose(glm::inverse(m)) * Vector3(0, 1, 0));
+        for (size_t i = 0; i < indices.size(); i += 3) {
+            Vector3 a = vertices[indices[i]], b = vertices[indices[i + 1]],
+                    d = vertices[indices[i + 2]];
+            EXPECT_GT(glm::dot(glm::normalize(glm::cross(b - a, d - a)), facing), 0.99f)
+                << "triangle " << i / 3;
+        }
+        obj->SetActive(false);
+    }
+}
+
 }  // namespace
 }  // namespace dash

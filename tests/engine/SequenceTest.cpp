@@ -161,5 +161,35 @@ TEST_F(SequenceTest, DeactivatingTheObjectStopsItsSequences) {
     EXPECT_EQ(host->marks, (std::vector<int64_t>{2, 3}));
 }
 
+TEST_F(SequenceTest, WaitBegunDuringUpdateLastsUntilTheNextFrame) {
+    // Each wait would be over at once; begun in frame 3's Update, it must not end in
+    // frame 3's own sequence step.
+    static const bool kAlways = true;
+    struct Case {
+        const char* name;
+        std::function<Sequence(Host&)> start;
+    };
+    const Case cases[] = {
+        {"NextFrame", [](Host& h) { return h.Frames(1); }},
+        {"WaitForSeconds(0)", [](Host& h) { return h.Seconds(0); }},
+        {"WaitUntil(true)", [](Host& h) { return h.Until(&kAlways); }},
+    };
+    struct Starter : Component {
+        std::function<void()> atFrame3;
+        void Update() override {
+            if (Time::frameCount() == 3) atFrame3();
+        }
+    };
+    std::vector<Host*> hosts;
+    for (const Case& c : cases) hosts.push_back(CreateGameObject(c.name)->AddComponent<Host>());
+    CreateGameObject("starter")->AddComponent<Starter>()->atFrame3 = [&] {
+        for (size_t i = 0; i < hosts.size(); ++i)
+            hosts[i]->StartSequence(cases[i].start(*hosts[i]));
+    };
+    Frames(4);  // frames 2..5
+    for (size_t i = 0; i < hosts.size(); ++i)
+        EXPECT_EQ(hosts[i]->marks, (std::vector<int64_t>{4})) << cases[i].name;
+}
+
 }  // namespace
 }  // namespace dash
