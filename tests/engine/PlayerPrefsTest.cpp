@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -91,6 +95,56 @@ TEST_F(PlayerPrefsTest, UnreadableSettingsPathIsNeitherSetAsideNorOverwritten) {
     EXPECT_TRUE(fs::is_directory(path));
     EXPECT_FALSE(fs::exists(path + ".damaged"));
     EXPECT_TRUE(Log::Contains("cannot read"));
+}
+
+// While it lives, the test process reads and writes by the file permissions like any
+// player: root's power to override them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is
+// switched off in its effective set and back on afterwards.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        restore_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsApply() {
+        if (restore_) syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool restore_ = false;
+};
+
+TEST_F(PlayerPrefsTest, SettingsFileThatCannotBeReadIsNeverReplacedBySave) {
+    const std::string stored = std::string(PlayerPrefs::kHeader) + "\nstr_level=2\n";
+    WriteFile(stored);
+    fs::permissions(path, fs::perms::none);
+    {
+        PermissionsApply asAPlayer;
+        if (std::ifstream(path)) GTEST_SKIP() << "this process reads files whatever their mode";
+        PlayerPrefs::Load(path);
+        EXPECT_TRUE(Log::Contains("cannot read"));
+        PlayerPrefs::SetString("str_level", "0");
+        EXPECT_FALSE(PlayerPrefs::Save());
+    }
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored);
+}
+
+TEST_F(PlayerPrefsTest, BlankLinesAreSkippedNotTakenForDamage) {
+    WriteFile(std::string(PlayerPrefs::kHeader) + "\n\nstr_level=2\n\n\nstr_tilt=1\n\n");
+    PlayerPrefs::Load(path);
+    EXPECT_EQ(PlayerPrefs::GetString("str_level"), "2");
+    EXPECT_EQ(PlayerPrefs::GetString("str_tilt"), "1");
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    EXPECT_FALSE(Log::Contains("is damaged"));
 }
 
 TEST_F(PlayerPrefsTest, UnwritableLocationKeepsSettingsInMemoryWithALogLine) {

@@ -148,6 +148,43 @@ TEST_F(SceneTest, UnknownSceneIsLoggedAndIgnored) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Test");
 }
 
+TEST_F(SceneTest, UnloadDestroysRootsInReverseCreationOrderEachAfterItsChildren) {
+    std::vector<std::string> destroyed;
+    struct Goodbye : Component {
+        std::vector<std::string>* log = nullptr;
+        void OnDestroy() override { log->push_back(gameObject().name); }
+    };
+    SceneManager::RegisterBuilder("Street", [&](Scene& s) {
+        for (const char* name : {"first", "second", "third"}) {
+            GameObject* root = s.CreateObject(name);
+            root->AddComponent<Goodbye>()->log = &destroyed;
+            GameObject* child = s.CreateObject(std::string(name) + ".child", &root->transform());
+            child->AddComponent<Goodbye>()->log = &destroyed;
+        }
+    });
+    SceneManager::LoadScene("Street");
+    engine.ProcessLoads();
+    SceneManager::LoadScene("Test");
+    engine.ProcessLoads();
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"third.child", "third", "second.child", "second",
+                                                   "first.child", "first"}));
+}
+
+TEST(SceneManagerTest, AdditiveLoadWithNoActiveSceneBecomesTheActiveOne) {
+    Engine engine;
+    SceneManager::RegisterBuilder("City", [](Scene&) {});
+    SceneManager::RegisterBuilder("Extra", [](Scene&) {});
+    ASSERT_EQ(SceneManager::GetActiveScene(), nullptr);
+    SceneManager::LoadScene("City", LoadSceneMode::Additive);
+    engine.ProcessLoads();
+    ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "City");
+    EXPECT_EQ(CreateGameObject("Street")->scene(), SceneManager::GetActiveScene());
+    SceneManager::LoadScene("Extra", LoadSceneMode::Additive);  // one is active now: it stays
+    engine.ProcessLoads();
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "City");
+}
+
 TEST_F(SceneTest, InstantiateBuildsTheTemplateUnderItsParentBeforeAwake) {
     struct Probe : Component {
         Vector3 seenAt{};

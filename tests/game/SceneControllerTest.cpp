@@ -65,6 +65,41 @@ TEST_F(FieldTest, ReloadReplacesThePlaySceneAndTheSceneOnTopOfIt) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Field");
 }
 
+TEST_F(FieldTest, SwitchToAnUnknownSceneChangesNothing) {
+    LoadField();
+    SceneController* sc = SceneController::instance.Get();
+    Scene* field = SceneManager::GetActiveScene();
+    AudioSource* music = BGMController::instance->audioSource.Get();
+    const float volume = music->volume;
+    sc->LoadScene("Nowhere", 0.5f);
+    EXPECT_TRUE(Log::Contains("Nowhere"));
+    EXPECT_FALSE(Application::activityIndicatorShown());
+    Frames(60);
+    EXPECT_FALSE(Application::activityIndicatorShown());
+    EXPECT_EQ(SceneManager::GetActiveScene(), field);
+    EXPECT_EQ(SceneController::instance.Get(), sc);
+    EXPECT_EQ(sc->gameObject().scene(), field) << "kept out of the survivors";
+    EXPECT_FLOAT_EQ(sc->fadeTime(), 2.0f);
+    EXPECT_FLOAT_EQ(music->volume, volume);
+}
+
+TEST_F(FieldTest, SwitchThatUnloadsSeveralScenesFadesTheMusicOnce) {
+    LoadField();
+    ASSERT_GE(SceneManager::loadedScenes().size(), 2u) << "the Field scene and its city";
+    AudioSource* music = BGMController::instance->audioSource.Get();
+    const float start = music->volume;
+    ASSERT_GT(start, 0);
+    SceneController::instance->LoadScene("Main", 0.5f);  // 30 frames
+    // Every scene goes at the end of the first frame; the music loses a thirtieth of
+    // its volume each frame from then on, as with a single scene.
+    for (int frame = 1; frame < 30; ++frame) {
+        Frames(1);
+        EXPECT_NEAR(music->volume, start * (1 - frame / 30.0f), start * 0.005f) << frame;
+    }
+    Frames(1);
+    EXPECT_FLOAT_EQ(music->volume, 0);
+}
+
 TEST_F(FieldTest, MusicRequestsCutTheCurrentTrack) {
     LoadField();
     BGMController* bgm = BGMController::instance.Get();
