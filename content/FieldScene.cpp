@@ -14,6 +14,8 @@
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
 #include "game/match/Localizer.h"
+#include "game/player/OnScreenButton.h"
+#include "game/player/SimpleJoystick.h"
 #include "game/world/AppChanger.h"
 #include "game/world/SpawnCloud.h"
 #include "game/world/SpawnItemController.h"
@@ -76,9 +78,18 @@ void BuildHud(Scene& scene) {
     });
 
     // The on-screen controls: the stick's base at the lower left, jump at the lower right.
+    // The stick's range is half its base's height (120 px); the knob takes the finger.
     GameObject* rig = ui::AddFill(scene, canvas, "OnScreenControls");
-    AddRect(scene, rig, "Joystick", {0, 0}, {180, 180}, {240, 240});
-    AddRect(scene, rig, "ButtonJump", {1, 0}, {-150, 150}, {160, 160});
+    GameObject* stickBase = AddRect(scene, rig, "Joystick", {0, 0}, {180, 180}, {240, 240});
+    auto* baseImage = stickBase->AddComponent<Image>();
+    baseImage->color = {1, 1, 1, 0.25f};
+    baseImage->raycastTarget = false;
+    GameObject* knob = AddRect(scene, stickBase, "JoystickKnob", centre, {0, 0}, {120, 120});
+    knob->AddComponent<Image>()->color = {1, 1, 1, 0.6f};
+    knob->AddComponent<SimpleJoystick>();
+    GameObject* jump = AddRect(scene, rig, "ButtonJump", {1, 0}, {-150, 150}, {160, 160});
+    jump->AddComponent<Image>()->color = {1, 1, 1, 0.4f};
+    jump->AddComponent<OnScreenButton>();
     hud->controlRig = rig;
 }
 

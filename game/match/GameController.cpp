@@ -17,6 +17,7 @@
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/CanvasController.h"
 #include "game/match/SceneController.h"
+#include "game/player/SimpleJoystick.h"
 #include "game/world/SpawnItemController.h"
 
 namespace dash {
@@ -28,6 +29,11 @@ void GameController::Awake() {
 
 void GameController::Start() {
     player = FindWithTag("Player");
+    // Off and on again: the play scene's stick owns the two axes afresh.
+    if (SimpleJoystick* stick = FindObjectOfType<SimpleJoystick>()) {
+        stick->SetEnabled(false);
+        stick->SetEnabled(true);
+    }
     autoCam = FindObjectOfType<SimpleAutoCam>();
     ViewDidLoad();
 }

@@ -2,10 +2,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "game/cameras/SimpleAutoCam.h"
 #include "game/match/SceneController.h"
+#include "game/player/SimpleJoystick.h"
 
 namespace dash {
 namespace {
@@ -156,6 +158,31 @@ TEST_F(FieldTest, HoldingRRestartsOnEveryFrameAlsoInTheNewScene) {
     Frames(1);
     EXPECT_TRUE(settled);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Field");
+}
+
+TEST_F(FieldTest, StartHandsBothStickAxesToThePlaySceneStick) {
+    SceneManager::LoadScene("Field");
+    engine.ProcessLoads();
+    // Something registered after the stick (a leftover of another scene) holds the names.
+    auto stale = std::make_shared<VirtualAxis>("Horizontal");
+    stale->Update(0.7f);
+    VirtualInput::RegisterVirtualAxis(stale);
+    ASSERT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.7f);
+    Frames(1);
+    EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 0);
+    SimpleJoystick* stick = FindObjectOfType<SimpleJoystick>();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->MovementRange, 120);  // half the base's 240 px
+
+    Vector3 rest = stick->m_StartPos;
+    UiInput::PointerDown({rest.x, rest.y});
+    UiInput::PointerMove({rest.x + 300, rest.y + 60});
+    Frames(1);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 1);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 0.5f);
+    UiInput::PointerUp({rest.x + 300, rest.y + 60});
+    Frames(1);
+    EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 0);
 }
 
 TEST_F(FieldTest, TappingTryAgainOnTheFinishPanelRestartsTheRun) {
