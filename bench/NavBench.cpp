@@ -1,14 +1,19 @@
 // Navmesh cost on a synthetic city: 120 blocks of 12 touching buildings (1,440 boxes,
 // 3 to 30 units high) with 8-unit streets on the 340 x 280 map.
-// Budgets: cold build 5000 ms, load from the cache 30 ms, SamplePosition 2000 ns.
+// Budgets: cold build 5000 ms, load from the cache 30 ms, SamplePosition 2000 ns; 30
+// agents that wait at links, sent somewhere new every frame, cost at most 1.2 times
+// the crowd step of agents that do not.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "BenchBudget.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
 
 namespace dash {
@@ -112,6 +117,48 @@ void BM_NavMeshSamplePosition(benchmark::State& state) {
     state.counters["hit_ratio"] = static_cast<double>(hits) / state.iterations();
 }
 BENCHMARK(BM_NavMeshSamplePosition);
+
+// 30 agents in the streets, all sent to a new point every frame (as chasers follow the
+// runner); the frame time with automatic link traversal off (the hold checks run on
+// every new request) against the same agents with it on.
+void BM_NavAgentsRetargetedEveryFrame(benchmark::State& state) {
+    CityBench b;
+    SceneManager::RegisterBuilder("Streets", [](Scene&) {});
+    SceneManager::LoadScene("Streets");
+    b.engine.ProcessLoads();
+    b.nav().Build(b.city, "city");
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* o = CreateGameObject("Chaser");
+        // Street crossings between the blocks (pitch 28, the first street at -338..-334).
+        o->transform().SetPosition({-336.0f + 28.0f * (i % 10), 0, -336.0f + 28.0f * (i / 10 + 1)});
+        agents.push_back(o->AddComponent<NavMeshAgent>());
+    }
+    auto framesMicroseconds = [&](bool autoTraverse) {
+        for (NavMeshAgent* a : agents) {
+            a->Warp(a->transform().position());
+            a->autoTraverseOffMeshLink = autoTraverse;
+        }
+        double seconds = 0;
+        for (int frame = 0; frame < 120; ++frame) {
+            const Vector3 target(-170.0f + 60.0f * std::sin(frame * 0.05f), 0, -222);
+            auto t0 = std::chrono::steady_clock::now();
+            for (NavMeshAgent* a : agents) a->SetDestination(target);
+            b.engine.RunFrame(1.0 / 60);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+        return seconds * 1e6 / 120;
+    };
+    double held = 0, carried = 0;
+    for (auto _ : state) {
+        carried += framesMicroseconds(true);
+        held += framesMicroseconds(false);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["auto_traversal_us"] = carried / n;
+    bench::ReportAgainstBudget(state, "held_us", held / n, 1.2 * carried / n);
+}
+BENCHMARK(BM_NavAgentsRetargetedEveryFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace dash

@@ -156,6 +156,8 @@ void NavWorld::SetMesh(DetourMeshPtr mesh, uint64_t newKey) {
         linkEnds_.push_back(l.start);
         if (l.bidirectional) linkEnds_.push_back(l.end);
     }
+    std::sort(linkEnds_.begin(), linkEnds_.end(),
+              [](const Vector3& a, const Vector3& b) { return a.x < b.x; });
     for (NavMeshAgent* a : agents_) Place(*a, a->transform().position());
 }
 
@@ -322,7 +324,11 @@ void NavWorld::FollowObject(NavMeshAgent& agent) {
 
 bool NavWorld::NearLinkEnd(const NavMeshAgent& agent, const float* position) const {
     const float reach = LinkHoldReach(agent);
-    for (const Vector3& end : linkEnds_) {
+    // Sorted by x: only the ends in the strip x +- reach are looked at.
+    auto first = std::lower_bound(linkEnds_.begin(), linkEnds_.end(), position[0] - reach,
+                                  [](const Vector3& end, float x) { return end.x < x; });
+    for (auto it = first; it != linkEnds_.end() && it->x <= position[0] + reach; ++it) {
+        const Vector3& end = *it;
         float dx = end.x - position[0], dz = end.z - position[2];
         if (dx * dx + dz * dz <= reach * reach && std::fabs(end.y - position[1]) <= agent.height)
             return true;

@@ -95,7 +95,7 @@ private:
     dtQueryFilter filter_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<dtPolyRef> pendingLink_;  // per crowd slot: link ahead before the update
-    std::vector<Vector3> linkEnds_;       // where links can be started from
+    std::vector<Vector3> linkEnds_;       // where links can be started from, by x
     bool cacheResolved_ = false;
     bool noCacheLogged_ = false;
     std::string cacheDir_;
