@@ -1,10 +1,10 @@
 // The play scene "Field": everything a run needs but the city, which the
 // edition setup loads on top.
+#include "content/RunnerTemplate.h"
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
-#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
@@ -95,11 +95,9 @@ void BuildHud(Scene& scene) {
 
 void BuildRunner(Scene& scene) {
     GameObject* runner = scene.CreateObject("Player");
-    runner->tag = "Player";
     // Designed at the first edition's start; the edition setup moves it to its own.
     runner->transform().SetPosition(Editions()[0].runnerPosition);
-    runner->AddComponent<Animator>();
-    runner->AddComponent<AudioSource>();
+    BuildRunner(*runner);
 }
 
 void BuildCameraRig(Scene& scene) {

@@ -2,6 +2,7 @@
 #include "content/Scenes.h"
 
 #include "content/cities/CityScene.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -18,6 +19,7 @@ void RegisterScenes() {
     engine.System<UiSystem>();
     engine.System<PhysicsSystem>();
     engine.System<NavMeshSystem>();
+    engine.System<AnimatorSystem>();
     SceneManager::RegisterBuilder("Field", BuildFieldScene);
     SceneManager::RegisterBuilder("Main", BuildMainScene);
     RegisterCityScenes();
