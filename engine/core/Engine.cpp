@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/Application.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -15,7 +16,8 @@ namespace {
 Engine* gEngine = nullptr;
 }
 
-Engine::Engine(const EngineConfig& config) : config_(config) {
+Engine::Engine(const EngineConfig& config)
+    : config_(config), lifecycle_(std::make_unique<Lifecycle>()) {
     assert(!gEngine && "one Engine at a time");
     gEngine = this;
     Time::Reset();
@@ -65,16 +67,12 @@ void Engine::ForEachSystem(const std::function<void(EngineSystem&)>& fn) {
     for (EngineSystem* s : order) fn(*s);
 }
 
-void Engine::NotifyUnloading(Scene& scene) {
-    ForEachSystem([&](EngineSystem& s) { s.OnSceneUnloading(scene); });
-}
-
-void Engine::NotifyScenesLoaded() {
-    ForEachSystem([](EngineSystem& s) { s.OnScenesLoaded(); });
-}
-
 void Engine::ProcessLoads() {
-    SceneManager::ProcessLoads();
+    auto unloading = [this](Scene& scene) {
+        ForEachSystem([&](EngineSystem& s) { s.OnSceneUnloading(scene); });
+    };
+    if (SceneManager::ProcessLoads(unloading))
+        ForEachSystem([](EngineSystem& s) { s.OnScenesLoaded(); });
 }
 
 void Engine::RunFrame(double unscaledDt) {
@@ -101,34 +99,34 @@ void Engine::RunFrame(double unscaledDt) {
     while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
         Time::fixedTime_ += fixed;
         Time::inFixedStep_ = true;
-        SceneManager::RunFixedUpdate();
+        lifecycle_->RunFixedUpdate();
         each([&](EngineSystem& s) { s.FixedStep(static_cast<float>(fixed)); });
         Time::inFixedStep_ = false;
     }
 
     // 3-4. Start, Update, then the agents.
-    SceneManager::RunStarts();
-    SceneManager::RunUpdate();
+    lifecycle_->RunStarts();
+    lifecycle_->RunUpdate();
     each([&](EngineSystem& s) { s.AfterUpdate(Time::deltaTime_); });
 
     // 5. Sequences.
-    SceneManager::ResumeSequences(false);
+    lifecycle_->ResumeSequences(false);
 
     // 6-7. Animation, then LateUpdate.
     each([&](EngineSystem& s) { s.AnimationStep(Time::deltaTime_); });
-    SceneManager::RunLateUpdate();
+    lifecycle_->RunLateUpdate();
 
     // 8. Rendering.
     each([](EngineSystem& s) { s.Render(); });
 
     // 9. End of frame.
     Sequence::inEndOfFrameStep = true;
-    SceneManager::ResumeSequences(true);
+    lifecycle_->ResumeSequences(true);
     Sequence::inEndOfFrameStep = false;
 
     // 10. Destroys, then loads.
-    SceneManager::ProcessDestroys();
-    SceneManager::ProcessLoads();
+    lifecycle_->ProcessDestroys();
+    ProcessLoads();
 }
 
 }  // namespace dash

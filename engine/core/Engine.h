@@ -1,4 +1,5 @@
-// The engine: owns the scenes and the services and runs the frame.
+// The engine: owns the scenes, the component lifecycle and the services,
+// and runs the frame.
 //
 // One Engine exists at a time (tests make one per case). RunFrame runs:
 //  1. input (systems' BeginFrame)
@@ -25,6 +26,8 @@
 #include "engine/core/Scene.h"
 
 namespace dash {
+
+class Lifecycle;
 
 /// A service that takes part in the frame. Override only what it needs.
 class EngineSystem {
@@ -89,13 +92,11 @@ private:
     void RefreshOrder();
     /// Every system in priority order, outside the frame's steps.
     void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
-    friend class SceneManager;
-    void NotifyUnloading(Scene& scene);
-    void NotifyScenesLoaded();
 
     EngineConfig config_;
-    std::vector<Entry> systems_;        // in creation order; entries never move
-    std::vector<EngineSystem*> order_;  // by priority, rebuilt when a system is added
+    std::unique_ptr<Lifecycle> lifecycle_;  // outlives the scenes' objects
+    std::vector<Entry> systems_;            // in creation order; entries never move
+    std::vector<EngineSystem*> order_;      // by priority, rebuilt when a system is added
     bool orderDirty_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -70,6 +71,13 @@ void Transform::RotateAroundUp(float degrees, bool worldSpace) {
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
     SetLocalRotation(localRotation_ * Euler(eulerDegrees));
+}
+
+void Transform::Unlink() {
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = nullptr;
+    for (Transform* child : children_) child->parent_ = nullptr;
+    children_.clear();
 }
 
 Transform* Transform::root() {
@@ -146,10 +154,6 @@ bool Component::CompareTag(std::string_view t) const {
     return gameObject_->tag == t;
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
@@ -167,6 +171,7 @@ void Component::StartSequence(Sequence sequence) {
         return;
     }
     sequences_.push_back(std::move(sequence));
+    Lifecycle::Get().SequenceStarted(*this);
     // Index, not reference: the sequence may start further ones.
     RunSequence(sequences_.size() - 1);
 }
@@ -207,17 +212,15 @@ void Component::ResumeSequences(bool endOfFrame) {
 
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Out of the hierarchy before the components go.
+    transform_.Unlink();
+}
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
-    Component* raw = c.get();
-    raw->gameObject_ = this;
+void GameObject::Attach(std::unique_ptr<Component> c, uint8_t hooks) {
+    Component& added = *c;
     components_.push_back(std::move(c));
-    SceneManager::Register(raw);
-    if (SceneManager::building())
-        SceneManager::QueueAwake(raw);
-    else if (activeInHierarchy_)
-        SceneManager::RunAwake(raw);
+    Lifecycle::Get().Attach(*this, added, hooks);
 }
 
 void GameObject::SetActive(bool on) {
@@ -233,9 +236,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now)
-        SceneManager::OnActivated(*this);
+        Lifecycle::Get().OnActivated(*this);
     else
-        SceneManager::OnDeactivated(*this);
+        Lifecycle::Get().OnDeactivated(*this);
     // A copy: the children's OnEnable/OnDisable may re-parent them or their siblings.
     std::vector<Transform*> children = transform_.children();
     for (Transform* child : children)

@@ -14,10 +14,14 @@
 //   OnDisable  when it or its object is switched off, and before OnDestroy
 //   OnDestroy  when it goes
 // ExecutionOrder() orders Awake, Start, Update and LateUpdate across
-// classes: lower runs first, ties in creation order.
+// classes: lower runs first, ties in creation order. FixedUpdate, Update and
+// LateUpdate are called only on classes that override them (found when the
+// component is added): a component without them costs nothing per frame.
 #pragma once
 
 #include <any>
+#include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +36,7 @@ namespace dash {
 class GameObject;
 class Scene;
 class Component;
-void Destroy(GameObject* obj, float delay);
-void Destroy(Component* component);
+class Lifecycle;
 class Collider;
 class Rigidbody;
 struct Collision;
@@ -113,10 +116,10 @@ public:
     uint64_t version() const { return version_; }
 
 private:
-    friend class GameObject;
-    friend class Scene;
-    friend class SceneManager;
+    friend class GameObject;  // cuts the links of an object that goes
     void Touch() { ++version_; }
+    /// Leaves the parent's children and orphans the own children.
+    void Unlink();
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -125,6 +128,19 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+};
+
+/// The frame hooks a class may override; only those are called on it.
+enum HookBits : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+
+/// A component's record in the Lifecycle's lists (see Lifecycle.h); only
+/// the Lifecycle writes it.
+struct LifecycleEntry {
+    static constexpr int kLists = 7;
+    uint64_t serial = 0;  ///< creation order
+    int order = 0;        ///< ExecutionOrder(), read once when added
+    uint8_t hooks = 0;    ///< HookBits of its class
+    int32_t slots[kLists] = {-1, -1, -1, -1, -1, -1, -1};  ///< index in each list, or -1
 };
 
 class Component : public Trackable {
@@ -140,9 +156,10 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const;  // inline, below GameObject
 
-    /// Lower runs first; the same value for every instance of a class.
+    /// Lower runs first; the same value for every instance of a class (read
+    /// once, when the component is added).
     virtual int ExecutionOrder() const { return 0; }
 
     virtual void Awake() {}
@@ -180,10 +197,7 @@ public:
     bool destroyed() const { return destroyed_; }
 
 private:
-    friend class GameObject;
-    friend class Scene;
-    friend class SceneManager;
-    friend void Destroy(Component*);
+    friend class Lifecycle;  // runs the hooks and keeps the flags and the entry
     void ResumeSequences(bool endOfFrame);
     void RunSequence(size_t index);
 
@@ -192,8 +206,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    uint64_t serial_ = 0;  // creation order, for stable execution order
-    int64_t slot_ = -1;    // index in the frame's list (>= 0) or the pending list (<= -2)
+    LifecycleEntry entry_;
     std::vector<Sequence> sequences_;
     int runningSequences_ = 0;    // > 0 while one of its sequences runs
     bool stopRequested_ = false;  // stop asked for while one ran
@@ -218,22 +231,17 @@ public:
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = c.get();
-        Attach(std::move(c));
-        return raw;
-    }
+    T* AddComponent(Args&&... args);
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
     }
     /// On this object or below it, depth first; inactive objects only if asked.
     template <class T>
@@ -267,12 +275,10 @@ public:
     bool destroyPending() const { return destroyAt_ >= 0; }
 
 private:
-    friend class Scene;
-    friend class Component;
-    friend class Transform;
-    friend class SceneManager;
-    friend void Destroy(GameObject*, float);
-    void Attach(std::unique_ptr<Component> c);
+    friend class Scene;      // places the object in a scene
+    friend class Transform;  // a new parent switches the object on or off
+    friend class Lifecycle;  // keeps the pending destroy's time
+    void Attach(std::unique_ptr<Component> c, uint8_t hooks);
     void UpdateActiveInHierarchy(bool parentActive);
 
     Transform transform_;
@@ -282,5 +288,43 @@ private:
     double destroyAt_ = -1;  // game time at which a pending destroy falls due
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_->activeInHierarchy();
+}
+
+namespace detail {
+// A class inherits a hook when naming it still names Component's own. An
+// override the name cannot reach (declared private, or ambiguous) counts
+// as an override: calling a hook in vain is harmless, skipping one is not.
+template <class T>
+concept InheritsFixedUpdate = requires {
+    { &T::FixedUpdate } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept InheritsUpdate = requires {
+    { &T::Update } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept InheritsLateUpdate = requires {
+    { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+};
+}  // namespace detail
+
+/// The HookBits that class T overrides, found at compile time.
+template <class T>
+constexpr uint8_t OverriddenHooks() {
+    return (detail::InheritsFixedUpdate<T> ? 0 : kFixedUpdateHook) |
+           (detail::InheritsUpdate<T> ? 0 : kUpdateHook) |
+           (detail::InheritsLateUpdate<T> ? 0 : kLateUpdateHook);
+}
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c), OverriddenHooks<T>());
+    return raw;
+}
 
 }  // namespace dash

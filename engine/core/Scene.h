@@ -5,6 +5,12 @@
 // look through every loaded scene, the survivors' scene included, and see
 // only active objects unless asked otherwise.
 //
+// Who owns what: a Scene its objects (in creation order) and its roots (in
+// hierarchy order); SceneManager the builders, the loaded scenes, the
+// survivors' scene, the pending loads and the unload subscribers. What the
+// components go through (Awake batches, Start, the frame's hooks, the
+// destroy queue) is the Lifecycle's (Lifecycle.h), owned by the Engine.
+//
 //   SceneManager::RegisterBuilder("Field", BuildField);
 //   SceneManager::LoadScene("Field");
 //   GameObject* player = FindWithTag("Player");
@@ -42,13 +48,16 @@ public:
                             bool includeInactive = false) const;
 
 private:
-    friend class SceneManager;
-    friend class Transform;
-    friend void DontDestroyOnLoad(GameObject* obj);
+    friend class SceneManager;                       // unloads scenes
+    friend class Transform;                          // keeps the roots
+    friend class Lifecycle;                          // frees destroyed objects
+    friend void DontDestroyOnLoad(GameObject* obj);  // moves trees out
     void AddRoot(GameObject* obj);
     void RemoveRoot(GameObject* obj);
     /// Moves `root` and its descendants into `target`.
     void MoveTree(GameObject* root, Scene& target);
+    /// Takes a destroyed object out of the roots and frees it.
+    void Release(GameObject& obj);
     void DestroyAll();
 
     std::string name_;
@@ -82,46 +91,13 @@ public:
     static int SubscribeSceneUnloaded(std::function<void(const Scene&)> handler);
     static void UnsubscribeSceneUnloaded(int id);
 
-    /// While building (a scene or a template), Awake waits for the batch end.
-    static void BeginBatch();
-    static void EndBatch();
-    static bool building();
-
-    /// Carries out pending loads; returns true when any scene was loaded.
-    static bool ProcessLoads();
-
-    struct State;  // the manager's data, private to Scene.cpp
-
 private:
-    friend class Engine;
-    friend class Scene;
-    friend class GameObject;
-    friend class Component;
-    friend void Destroy(GameObject*, float);
-    friend void Destroy(Component*);
-    friend void DontDestroyOnLoad(GameObject* obj);
-    friend void ForEachObject(const std::function<bool(GameObject&)>&, bool);
-
-    static State& state();
+    friend class Engine;  // makes, loads and ends the scenes
     static void Reset();
     static void Shutdown();
-
-    // Component registry (global across scenes, in execution order).
-    static void Register(Component* c);
-    static void Unregister(Component* c);
-    static void MergePending();
-    static void RunStarts();
-    static void RunFixedUpdate();
-    static void RunUpdate();
-    static void RunLateUpdate();
-    static void ResumeSequences(bool endOfFrame);
-    static void QueueAwake(Component* c);
-    static void RunAwake(Component* c);
-    static void ProcessDestroys();
-    static void DestroyNow(GameObject* obj);
-    static void DestroyComponentNow(Component* c);
-    static void OnActivated(GameObject& obj);
-    static void OnDeactivated(GameObject& obj);
+    /// Carries out pending loads; `unloading` sees each scene before its
+    /// objects go. Returns true when any scene was loaded.
+    static bool ProcessLoads(const std::function<void(Scene&)>& unloading);
 };
 
 // ---- Finds (active objects of every loaded scene) ------------------------
