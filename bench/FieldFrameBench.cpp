@@ -50,7 +50,7 @@ void BM_FieldFrameHard(benchmark::State& state) {
             engine.RunFrame(1.0 / 60);
             ++frames;
             GameController* gc = GameController::instance.Get();
-            if (gc && gc->finished()) break;
+            if (gc && gc->Finished()) break;
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
