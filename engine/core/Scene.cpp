@@ -185,6 +185,18 @@ void SceneManager::UnsubscribeSceneUnloaded(int id) {
     std::erase_if(State().unloadHandlers, [id](auto& h) { return h.first == id; });
 }
 
+void SceneManager::BeginBatch() {
+    Lifecycle::Get().BeginBatch();
+}
+
+void SceneManager::EndBatch() {
+    Lifecycle::Get().EndBatch();
+}
+
+bool SceneManager::building() {
+    return Lifecycle::Get().building();
+}
+
 bool SceneManager::ProcessLoads(const std::function<void(Scene&)>& unloading) {
     ManagerState& s = State();
     if (s.loading) return false;  // a load asked for while building joins the running step
@@ -209,9 +221,9 @@ bool SceneManager::ProcessLoads(const std::function<void(Scene&)>& unloading) {
         s.scenes.push_back(std::make_unique<Scene>(req.name));
         Scene* scene = s.scenes.back().get();
         if (req.mode == LoadSceneMode::Single || !s.active) s.active = scene;
-        Lifecycle::Get().BeginBatch();
+        BeginBatch();
         builder->second(*scene);
-        Lifecycle::Get().EndBatch();
+        EndBatch();
         any = true;
     }
     s.loading = false;
@@ -268,13 +280,12 @@ GameObject* CreateGameObject(std::string name, Transform* parent) {
 
 GameObject* Instantiate(const ObjectTemplate& tmpl, const Vector3& position,
                         const Quaternion& rotation, Transform* parent) {
-    Lifecycle& lifecycle = Lifecycle::Get();
-    lifecycle.BeginBatch();
+    SceneManager::BeginBatch();
     GameObject* obj = CreateGameObject(tmpl.name);
     obj->transform().SetPositionAndRotation(position, rotation);
     if (tmpl.build) tmpl.build(*obj);
     if (parent) obj->transform().SetParent(parent, true);
-    lifecycle.EndBatch();
+    SceneManager::EndBatch();
     return obj;
 }
 

@@ -91,6 +91,11 @@ public:
     static int SubscribeSceneUnloaded(std::function<void(const Scene&)> handler);
     static void UnsubscribeSceneUnloaded(int id);
 
+    /// While building (a scene or a template), Awake waits for the batch end.
+    static void BeginBatch();
+    static void EndBatch();
+    static bool building();
+
 private:
     friend class Engine;  // makes, loads and ends the scenes
     static void Reset();
