@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "game/player/FootSound.h"
 #include "game/player/PlayerCharacter.h"
 
 namespace dash {
@@ -56,6 +57,9 @@ void AddMotor(GameObject& runner) {
     motor->groundCheckMask = kRunnerGroundMask;
     motor->advancedSettings.zeroFrictionMaterial = zeroFriction;
     motor->advancedSettings.highFrictionMaterial = highFriction;
+    auto* feet = runner.AddComponent<FootSound>();
+    feet->clipFootstep = MakeClip("se_footstep", 0.25f);
+    feet->clipFootLanding = MakeClip("se_landing", 0.4f);
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ public:
     float lookWeight = 0;     ///< current look-at weight, 0..1
 
     // Run-time state (written only by the motor).
-    bool onGround = false;  ///< true while the last ground check found ground
+    /// True while the last ground check found ground. It starts true: the
+    /// first check comes with the first physics step, after the first frame's
+    /// Update, and a runner placed on the ground is on it from the start.
+    bool onGround = true;
     Vector3 currentLookPos{0, 0, 0};
     Vector3 moveInput{0, 0, 0};
     bool crouchInput = false;

@@ -1,5 +1,5 @@
 // Fixture for the runner's own components: physics and animation on a flat
-// 40 x 40 ground (top at y = 0), and runners built from the real template.
+// 200 x 200 ground (top at y = 0), and runners built from the real template.
 // A driver hands a move to the motor every physics step, as the player input does.
 #pragma once
 
@@ -37,7 +37,7 @@ protected:
             GameObject* ground = s.CreateObject("Ground");
             ground->tag = "Ground";
             ground->transform().SetPosition({0, -0.5f, 0});
-            ground->transform().SetLocalScale({40, 1, 40});
+            ground->transform().SetLocalScale({200, 1, 200});
             ground->AddComponent<BoxCollider>();
         });
         SceneManager::LoadScene("Yard");
