@@ -178,13 +178,12 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
-    // Animation callbacks, after each animation step.
+    // Animation callbacks, after each animation step (root motion, then look-at).
     virtual void OnAnimatorMove() {}
     virtual void OnAnimatorIK(int layer) {}
-    /// An animation event fired by name, with its argument.
-    virtual void OnAnimationEvent(std::string_view name, const MessageArg& arg) {}
 
     /// Operations reachable by name: return true when `message` was handled.
+    /// Animation events arrive here too, named after the operation they call.
     virtual bool HandleMessage(std::string_view message, const MessageArg& arg) { return false; }
 
     /// Starts `sequence` at once; it runs until its first wait.
