@@ -1,15 +1,11 @@
 #include "engine/core/PlayerPrefs.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace dash {
@@ -86,6 +82,57 @@ bool ParseDecimal(std::string_view text, int& out) {
     return ec == std::errc() && p == text.data() + text.size() && first != p;
 }
 
+SettingsText ParseSettingsText(std::string_view text, SettingsMap& out, std::string& why) {
+    out.clear();
+    why.clear();
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    // CR and LF inside keys and values are escaped, so a raw CR can only be part of
+    // a line end (CRLF from an editor, or a lone CR).
+    auto nextLine = [&text](std::string_view& line) {
+        if (text.empty()) return false;
+        size_t end = text.find_first_of("\r\n");
+        line = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            text.remove_prefix(end + (crlf ? 2 : 1));
+        }
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != PlayerPrefs::kHeader) {
+        constexpr std::string_view kOurs = "# Dash Off stored settings v";
+        unsigned version = 0;
+        if (line.substr(0, kOurs.size()) == kOurs) {
+            std::string_view number = line.substr(kOurs.size());
+            auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), version);
+            if (ec == std::errc() && p == number.data() + number.size() && version > 1) {
+                why = "written by a newer version (v" + std::to_string(version) + ")";
+                return SettingsText::Newer;
+            }
+        }
+        why = "not a Dash Off settings file";
+        return SettingsText::Foreign;
+    }
+    int number = 1;
+    while (nextLine(line)) {
+        ++number;
+        if (line.empty()) continue;
+        size_t eq = line.find('=');
+        std::string key, value;
+        if (eq == std::string_view::npos || !Unescape(line.substr(0, eq), key) ||
+            !Unescape(line.substr(eq + 1), value)) {
+            out.clear();
+            why = "line " + std::to_string(number) + " is not key=value";
+            return SettingsText::Damaged;
+        }
+        out[std::move(key)] = std::move(value);
+    }
+    return SettingsText::Ok;
+}
+
 void PlayerPrefs::Reset() {
     values_.clear();
     path_.clear();
@@ -97,35 +144,38 @@ void PlayerPrefs::Load(const std::string& path) {
     gWarnedKeys.clear();
     path_ = path;
     if (path.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ec) || !in) {
-        // Not damaged, just unreadable: never overwrite it with an empty store.
-        Log::Info("PlayerPrefs: cannot read {}; settings start empty and are kept in memory", path);
-        path_.clear();
-        return;
-    }
-    std::string line;
-    if (!std::getline(in, line) || line != kHeader) {
-        SetAside(path, "no header");
-        return;
-    }
-    std::map<std::string, std::string, std::less<>> read;
-    int number = 1;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.empty()) continue;
-        size_t eq = line.find('=');
-        std::string key, value;
-        if (eq == std::string::npos || !Unescape(std::string_view(line).substr(0, eq), key) ||
-            !Unescape(std::string_view(line).substr(eq + 1), value)) {
-            SetAside(path, "line " + std::to_string(number) + " is not key=value");
+    std::string text, why;
+    switch (ReadRegularFile(path, kMaxFileBytes, text, why)) {
+        case FileRead::Missing:
             return;
-        }
-        read[std::move(key)] = std::move(value);
+        case FileRead::Read:
+            break;
+        case FileRead::Unreadable:
+            Log::Info("PlayerPrefs: cannot read {}: it {}; settings are kept in memory", path, why);
+            path_.clear();
+            return;
+        default:
+            // Not damaged, just not a settings file we can read: never overwrite it.
+            Log::Info("PlayerPrefs: {} {}; it is left as it is and settings are kept in memory",
+                      path, why);
+            path_.clear();
+            return;
     }
-    values_ = std::move(read);
+    SettingsMap read;
+    switch (ParseSettingsText(text, read, why)) {
+        case SettingsText::Ok:
+            values_ = std::move(read);
+            return;
+        case SettingsText::Damaged:
+            SetAside(path, why);
+            return;
+        case SettingsText::Foreign:
+        case SettingsText::Newer:
+            Log::Info("PlayerPrefs: {} is {}; it is left as it is and settings are kept in memory",
+                      path, why);
+            path_.clear();
+            return;
+    }
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
@@ -155,31 +205,12 @@ bool PlayerPrefs::Save() {
         Log::Info("PlayerPrefs: no settings file; settings are kept in memory only");
         return false;
     }
-    std::string tmp = path_ + ".tmp";
-    {
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) {
-            Log::Info("PlayerPrefs: cannot write {}; settings are kept in memory only", tmp);
-            return false;
-        }
-        std::string text = std::string(kHeader) + "\n";
-        for (auto& [k, v] : values_) text += Escape(k) + "=" + Escape(v) + "\n";
-        bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = std::fflush(f) == 0 && ok;
-        ok = ::fsync(::fileno(f)) == 0 && ok;  // on disk before the rename replaces the old file
-        ok = std::fclose(f) == 0 && ok;
-        if (!ok) {
-            std::remove(tmp.c_str());
-            Log::Info("PlayerPrefs: writing {} failed; settings are kept in memory only", tmp);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path_, ec);
-    if (ec) {
-        std::remove(tmp.c_str());
-        Log::Info("PlayerPrefs: cannot replace {} ({}); settings are kept in memory only", path_,
-                  ec.message());
+    std::string text = std::string(kHeader) + "\n";
+    for (auto& [k, v] : values_) text += Escape(k) + "=" + Escape(v) + "\n";
+    std::string why;
+    if (!ReplaceFileAtomically(path_, text, why)) {
+        Log::Info("PlayerPrefs: {} could not be written: {}; settings are kept in memory only",
+                  path_, why);
         return false;
     }
     return true;
@@ -194,6 +225,25 @@ int PlayerPrefs::GetDecimal(std::string_view key, int fallback) {
         Log::Info("PlayerPrefs: stored \"{}\" is \"{}\", not a decimal integer; using {}", key,
                   it->second, fallback);
     return fallback;
+}
+
+int PlayerPrefs::GetDecimal(const DecimalSetting& setting) {
+    auto it = values_.find(std::string_view(setting.key));
+    if (it == values_.end()) return setting.fallback;
+    int value = 0;
+    if (ParseDecimal(it->second, value) && value >= setting.min && value <= setting.max)
+        return value;
+    if (gWarnedKeys.insert(setting.key).second) {
+        // Digits too many for an int are a number out of range, not a non-number.
+        std::string_view digits = it->second;
+        if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+        bool number = !digits.empty() && digits.find_first_not_of("0123456789") == digits.npos;
+        Log::Info("PlayerPrefs: stored \"{}\" is \"{}\", {}; using {}", setting.key, it->second,
+                  number ? fmt::format("outside {} to {}", setting.min, setting.max)
+                         : std::string("not a decimal integer"),
+                  setting.fallback);
+    }
+    return setting.fallback;
 }
 
 }  // namespace dash

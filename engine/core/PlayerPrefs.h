@@ -1,24 +1,57 @@
 // Stored settings: a string key/value store kept in one file.
 //
 // Load(path) reads the file (a missing file is an empty store); Save() writes
-// it atomically (temporary file, flush, rename). A damaged file never stops
-// the game: it is set aside as "<file>.damaged", the log says so, and the
-// store starts empty. Without a path (or when the file cannot be written)
-// the store still works in memory and Save() logs why it could not write.
+// it atomically (temporary file, flush, rename, folder flush). A damaged file
+// never stops the game: a file of ours (our header and version) that is damaged
+// is set aside as "<file>.damaged", the log says so, and the store starts empty.
+// Anything else at the path (not a regular file, over kMaxFileBytes, another
+// program's file, a file of a newer version) is left as it is: the log says so
+// and the store works in memory only, so that Save() never overwrites it.
+// Without a path (or when the file cannot be written) the store still works in
+// memory and Save() logs why it could not write.
 //
 // File format: a header line, then one "key=value" line each, with '%',
-// '=', CR and LF in keys and values written as %25, %3D, %0D, %0A.
+// '=', CR and LF in keys and values written as %25, %3D, %0D, %0A. Files that
+// went through an editor are read too: a UTF-8 byte-order mark and CRLF or CR
+// line ends.
+//
+// Numbers: each key the game reads has a range (DecimalSetting); a stored value
+// outside it is logged once and read as the key's default.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace dash {
 
+/// A stored integer the game reads: its key, default and allowed range.
+struct DecimalSetting {
+    const char* key;
+    int fallback = 0;  ///< when absent, not a decimal integer, or out of range
+    int min = 0;
+    int max = 0;
+};
+
+using SettingsMap = std::map<std::string, std::string, std::less<>>;
+
+/// What a settings text turned out to be.
+enum class SettingsText {
+    Ok,       ///< ours; `out` holds its values
+    Foreign,  ///< no header of ours: another program's file
+    Newer,    ///< our header with a newer version
+    Damaged,  ///< our header and version, but a line that is not key=value
+};
+
+/// Parses the text of a settings file; `why` names the fault when not Ok.
+SettingsText ParseSettingsText(std::string_view text, SettingsMap& out, std::string& why);
+
 class PlayerPrefs {
 public:
     static constexpr const char* kHeader = "# Dash Off stored settings v1";
+    /// A settings file holds a few short keys; anything larger is not one of ours.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     /// Replaces the store with the file's contents.
     static void Load(const std::string& path);
@@ -37,9 +70,12 @@ public:
     /// The value of `key` as a decimal integer: `fallback` when absent; when
     /// present but not a decimal integer, `fallback` and one log line per key.
     static int GetDecimal(std::string_view key, int fallback = 0);
+    /// The same within [setting.min, setting.max]: a value outside is read as
+    /// `setting.fallback`, with one log line per key.
+    static int GetDecimal(const DecimalSetting& setting);
 
 private:
-    static inline std::map<std::string, std::string, std::less<>> values_;
+    static inline SettingsMap values_;
     static inline std::string path_;
 };
 

@@ -10,9 +10,14 @@
 #include <DetourNavMesh.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "engine/core/Files.h"
 
 namespace dash {
 
@@ -59,6 +64,147 @@ private:
     size_t n_, at_ = 0;
 };
 
+// Bound of a cache file: the fixed part, and per tile of the grid. A tile of these
+// cities takes under 10 KB; 1 MB leaves room for much denser geometry.
+constexpr size_t kFixedBytes = 64 * 1024;
+constexpr size_t kTileBytes = 1024 * 1024;
+// The builder's grid holds at most 4096 tiles; Detour's polygon refs have 16 bits.
+constexpr int kMaxTiles = 4096;
+constexpr int kMaxPolysPerTile = 1 << 16;
+
+bool Finite(const float* v, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+bool CheckParams(const dtNavMeshParams& p, uint32_t tileCount, std::string& why) {
+    if (!Finite(p.orig, 3) || !std::isfinite(p.tileWidth) || !std::isfinite(p.tileHeight) ||
+        p.tileWidth <= 0 || p.tileHeight <= 0 || p.maxTiles < 1 || p.maxTiles > kMaxTiles ||
+        p.maxPolys < 1 || p.maxPolys > kMaxPolysPerTile) {
+        why = "mesh settings out of range";
+        return false;
+    }
+    if (tileCount > static_cast<uint32_t>(p.maxTiles)) {
+        why = "more tiles than the mesh holds";
+        return false;
+    }
+    return true;
+}
+
+uint64_t Align4(uint64_t n) {
+    return (n + 3) & ~uint64_t{3};
+}
+
+// A Detour tile as dtCreateNavMeshData lays it out, checked field by field against
+// its data before addTile, which trusts every count and index it is given.
+bool CheckTile(const unsigned char* data, size_t size, const dtNavMeshParams& params,
+               std::string& why) {
+    auto fail = [&why](const char* fault) {
+        why = fault;
+        return false;
+    };
+    if (size < sizeof(dtMeshHeader)) return fail("is shorter than a tile header");
+    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
+    if (h->magic != DT_NAVMESH_MAGIC) return fail("has no Detour magic");
+    if (h->version != DT_NAVMESH_VERSION) return fail("has another Detour version");
+    const int counts[] = {h->polyCount,       h->vertCount,       h->maxLinkCount,
+                          h->detailMeshCount, h->detailVertCount, h->detailTriCount,
+                          h->bvNodeCount,     h->offMeshConCount, h->offMeshBase};
+    for (int c : counts)
+        if (c < 0) return fail("has a negative count");
+    // Sizes in 64 bits: no count can overflow them.
+    const uint64_t sizes[] = {
+        Align4(sizeof(dtMeshHeader)),
+        Align4(sizeof(float) * 3 * uint64_t(h->vertCount)),
+        Align4(sizeof(dtPoly) * uint64_t(h->polyCount)),
+        Align4(sizeof(dtLink) * uint64_t(h->maxLinkCount)),
+        Align4(sizeof(dtPolyDetail) * uint64_t(h->detailMeshCount)),
+        Align4(sizeof(float) * 3 * uint64_t(h->detailVertCount)),
+        Align4(4 * uint64_t(h->detailTriCount)),
+        Align4(sizeof(dtBVNode) * uint64_t(h->bvNodeCount)),
+        Align4(sizeof(dtOffMeshConnection) * uint64_t(h->offMeshConCount)),
+    };
+    uint64_t total = 0;
+    for (uint64_t s : sizes) total += s;
+    if (total != size) return fail("has counts that do not match its size");
+    if (h->polyCount > params.maxPolys) return fail("has more polygons than the mesh allows");
+    // addTile threads its free list through the links, the last one included.
+    if (h->maxLinkCount < 1) return fail("has no room for links");
+    if (uint64_t(h->offMeshBase) + uint64_t(h->offMeshConCount) != uint64_t(h->polyCount) ||
+        h->detailMeshCount != h->offMeshBase)
+        return fail("has polygon counts that do not add up");
+    if (!Finite(h->bmin, 3) || !Finite(h->bmax, 3) || !std::isfinite(h->walkableHeight) ||
+        !std::isfinite(h->walkableRadius) || !std::isfinite(h->walkableClimb) ||
+        !std::isfinite(h->bvQuantFactor) || h->bvQuantFactor < 0)
+        return fail("has bounds that are not numbers");
+    for (int k = 0; k < 3; ++k) {
+        // Queries quantise positions inside the bounds to 16 bits.
+        if (h->bmin[k] > h->bmax[k] || h->bvQuantFactor * (h->bmax[k] - h->bmin[k]) > 65534.0f)
+            return fail("has bounds out of range");
+    }
+
+    const unsigned char* d = data + sizes[0];
+    const auto* verts = reinterpret_cast<const float*>(d);
+    d += sizes[1];
+    const auto* polys = reinterpret_cast<const dtPoly*>(d);
+    d += sizes[2] + sizes[3];
+    const auto* details = reinterpret_cast<const dtPolyDetail*>(d);
+    d += sizes[4];
+    const auto* detailVerts = reinterpret_cast<const float*>(d);
+    d += sizes[5];
+    const unsigned char* detailTris = d;
+    d += sizes[6];
+    const auto* nodes = reinterpret_cast<const dtBVNode*>(d);
+    d += sizes[7];
+    const auto* links = reinterpret_cast<const dtOffMeshConnection*>(d);
+
+    if (!Finite(verts, 3 * size_t(h->vertCount)) ||
+        !Finite(detailVerts, 3 * size_t(h->detailVertCount)))
+        return fail("has vertices that are not numbers");
+    for (int i = 0; i < h->polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        const bool link = i >= h->offMeshBase;
+        if (p.getType() != (link ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
+            return fail("has a polygon of the wrong kind");
+        if (link ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+            return fail("has a polygon with a wrong vertex count");
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h->vertCount) return fail("has a vertex index out of range");
+            const unsigned short n = p.neis[j];
+            // 0: a border; 1..polyCount: a polygon of this tile; DT_EXT_LINK | side: the
+            // neighbour tile on that side (0..7).
+            if ((n & DT_EXT_LINK) ? (n & ~DT_EXT_LINK) > 7 : n > h->polyCount)
+                return fail("has a neighbour index out of range");
+        }
+    }
+    for (int i = 0; i < h->detailMeshCount; ++i) {
+        const dtPolyDetail& pd = details[i];
+        if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h->detailVertCount) ||
+            uint64_t(pd.triBase) + pd.triCount > uint64_t(h->detailTriCount))
+            return fail("has a detail mesh out of range");
+        // A detail triangle's corners are the polygon's vertices, then its own.
+        const int corners = polys[i].vertCount + pd.vertCount;
+        for (int t = 0; t < pd.triCount; ++t) {
+            const unsigned char* tri = detailTris + (size_t(pd.triBase) + t) * 4;
+            if (tri[0] >= corners || tri[1] >= corners || tri[2] >= corners)
+                return fail("has a detail triangle index out of range");
+        }
+    }
+    for (int i = 0; i < h->bvNodeCount; ++i) {
+        // A leaf names a polygon; an inner node the number of nodes it spans.
+        const int index = nodes[i].i;
+        if (index >= 0 ? index >= h->polyCount : index == INT_MIN || -index > h->bvNodeCount - i)
+            return fail("has a bounding-volume node out of range");
+    }
+    for (int i = 0; i < h->offMeshConCount; ++i) {
+        const dtOffMeshConnection& c = links[i];
+        if (c.poly != h->offMeshBase + i || !Finite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0)
+            return fail("has a link out of range");
+    }
+    return true;
+}
+
 }  // namespace
 
 uint64_t Fnv1a(const void* data, size_t size, uint64_t hash) {
@@ -70,33 +216,61 @@ uint64_t Fnv1a(const void* data, size_t size, uint64_t hash) {
     return hash;
 }
 
-CacheLoad LoadNavMeshCache(const std::string& path, uint64_t key, DetourMeshPtr& out,
-                           std::string& why) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        why = "missing";
-        return CacheLoad::Missing;
+size_t NavMeshCacheByteLimit(const NavMeshInput& input, const NavMeshBuildSettings& settings) {
+    // The builder's grid: tiles of tileSize cells (at least 16), at most 4096 of them.
+    Vector3 lo(0), hi(0);
+    if (!input.vertices.empty()) lo = hi = input.vertices.front();
+    for (const Vector3& v : input.vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
     }
-    std::vector<unsigned char> bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0) {
-            bytes.resize(static_cast<size_t>(size));
-            std::fseek(f, 0, SEEK_SET);
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-        }
+    const double tile = std::max(16, settings.tileSize) * static_cast<double>(settings.cellSize);
+    double across = 1, deep = 1;
+    if (tile > 0 && std::isfinite(tile)) {
+        across = std::max(1.0, std::ceil((hi.x - lo.x) / tile));
+        deep = std::max(1.0, std::ceil((hi.z - lo.z) / tile));
     }
-    std::fclose(f);
+    const double tiles = std::isfinite(across * deep) ? std::min(across * deep, 4096.0) : 4096.0;
+    return kFixedBytes + static_cast<size_t>(tiles) * kTileBytes;
+}
 
+CacheLoad LoadNavMeshCache(const std::string& path, uint64_t key, size_t maxBytes,
+                           DetourMeshPtr& out, std::string& why) {
+    std::string bytes;
+    switch (ReadRegularFile(path, maxBytes, bytes, why)) {
+        case FileRead::Read:
+            break;
+        case FileRead::Missing:
+            why = "missing";
+            return CacheLoad::Missing;
+        case FileRead::TooLarge:
+            // Larger than any mesh of this city: not worth reading, safe to replace.
+            return CacheLoad::Missing;
+        case FileRead::NotRegular:
+        case FileRead::Unreadable:
+            why += "; left as it is, the mesh is kept in memory";
+            return CacheLoad::NotAFile;
+    }
+    return ReadNavMeshCache(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), key,
+                            out, why);
+}
+
+CacheLoad ReadNavMeshCache(const unsigned char* bytes, size_t size, uint64_t key,
+                           DetourMeshPtr& out, std::string& why) {
     Header h{};
-    if (bytes.size() < sizeof(Header)) {
+    if (size < sizeof(Header)) {
         why = "truncated header";
         return CacheLoad::Truncated;
     }
-    std::memcpy(&h, bytes.data(), sizeof(Header));
+    std::memcpy(&h, bytes, sizeof(Header));
     if (std::memcmp(h.magic, kMagic, sizeof(kMagic)) != 0 || h.headerSize != sizeof(Header)) {
         why = "not a navmesh cache file";
         return CacheLoad::Corrupt;
+    }
+    if (h.version > kVersion) {
+        why = "written by a newer version (" + std::to_string(h.version) +
+              "); left as it is, the mesh is kept in memory";
+        return CacheLoad::Newer;
     }
     if (h.version != kVersion) {
         why = "version " + std::to_string(h.version) + " is not " + std::to_string(kVersion);
@@ -106,42 +280,61 @@ CacheLoad LoadNavMeshCache(const std::string& path, uint64_t key, DetourMeshPtr&
         why = "stale (the geometry or the settings changed)";
         return CacheLoad::Stale;
     }
-    if (bytes.size() - sizeof(Header) != h.payloadSize) {
-        why = bytes.size() - sizeof(Header) < h.payloadSize ? "truncated" : "wrong size";
-        return bytes.size() - sizeof(Header) < h.payloadSize ? CacheLoad::Truncated
-                                                             : CacheLoad::Corrupt;
+    const size_t stored = size - sizeof(Header);
+    if (stored != h.payloadSize) {
+        why = stored < h.payloadSize ? "truncated" : "wrong size";
+        return stored < h.payloadSize ? CacheLoad::Truncated : CacheLoad::Corrupt;
     }
-    const unsigned char* payload = bytes.data() + sizeof(Header);
-    if (Fnv1a(payload, h.payloadSize) != h.checksum) {
+    const unsigned char* payload = bytes + sizeof(Header);
+    if (Fnv1a(payload, stored) != h.checksum) {
         why = "checksum mismatch";
         return CacheLoad::Corrupt;
     }
 
-    Reader r(payload, h.payloadSize);
+    Reader r(payload, stored);
     dtNavMeshParams params{};
     uint32_t tileCount = 0;
-    bool ok = r.Get(params.orig[0]) && r.Get(params.orig[1]) && r.Get(params.orig[2]) &&
-              r.Get(params.tileWidth) && r.Get(params.tileHeight) && r.Get(params.maxTiles) &&
-              r.Get(params.maxPolys) && r.Get(tileCount);
+    if (!(r.Get(params.orig[0]) && r.Get(params.orig[1]) && r.Get(params.orig[2]) &&
+          r.Get(params.tileWidth) && r.Get(params.tileHeight) && r.Get(params.maxTiles) &&
+          r.Get(params.maxPolys) && r.Get(tileCount))) {
+        why = "unreadable mesh settings";
+        return CacheLoad::Corrupt;
+    }
+    if (!CheckParams(params, tileCount, why)) return CacheLoad::Corrupt;
     DetourMeshPtr mesh(dtAllocNavMesh());
-    ok = ok && mesh && dtStatusSucceed(mesh->init(&params));
-    for (uint32_t i = 0; ok && i < tileCount; ++i) {
-        uint32_t size = 0;
-        const unsigned char* data = r.Get(size) ? r.Take(size) : nullptr;
-        if (!data || size == 0) {
-            ok = false;
-            break;
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        why = "mesh settings Detour refuses";
+        return CacheLoad::Corrupt;
+    }
+    for (uint32_t i = 0; i < tileCount; ++i) {
+        uint32_t tileSize = 0;
+        const unsigned char* data = r.Get(tileSize) ? r.Take(tileSize) : nullptr;
+        if (!data || tileSize == 0) {
+            why = "tile " + std::to_string(i) + " is cut short";
+            return CacheLoad::Corrupt;
         }
-        auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
-        std::memcpy(copy, data, size);
-        if (dtStatusFailed(
-                mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+        // Checked in the copy Detour will own: aligned as its structs need.
+        auto* copy = static_cast<unsigned char*>(dtAlloc(tileSize, DT_ALLOC_PERM));
+        if (!copy) {
+            why = "no memory for tile " + std::to_string(i);
+            return CacheLoad::Corrupt;
+        }
+        std::memcpy(copy, data, tileSize);
+        std::string fault;
+        if (!CheckTile(copy, tileSize, params, fault)) {
             dtFree(copy);
-            ok = false;
+            why = "tile " + std::to_string(i) + " " + fault;
+            return CacheLoad::Corrupt;
+        }
+        if (dtStatusFailed(
+                mesh->addTile(copy, static_cast<int>(tileSize), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            why = "tile " + std::to_string(i) + " refused by Detour (a repeated place?)";
+            return CacheLoad::Corrupt;
         }
     }
-    if (!ok || !r.done()) {
-        why = "unreadable tiles";
+    if (!r.done()) {
+        why = "bytes after the last tile";
         return CacheLoad::Corrupt;
     }
     out = std::move(mesh);

@@ -106,15 +106,18 @@ void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
     std::string path = dir.empty() ? std::string() : dir + "/" + cacheName + ".navmesh";
     DetourMeshPtr mesh;
     bool loaded = false;
+    bool mayWrite = !path.empty();
     if (!path.empty()) {
         std::string why;
-        CacheLoad r = LoadNavMeshCache(path, newKey, mesh, why);
+        CacheLoad r =
+            LoadNavMeshCache(path, newKey, NavMeshCacheByteLimit(input, settings), mesh, why);
         loaded = r == CacheLoad::Loaded;
+        mayWrite = MayReplaceNavMeshCache(r);
         if (!loaded) Log::Info("NavMesh: cache {} {}, rebuilt", path, why);
     }
     if (!loaded) {
         mesh = NavMeshBuilder(settings).Build(input);
-        if (mesh && !path.empty() && !SaveNavMeshCache(path, newKey, *mesh))
+        if (mesh && mayWrite && !SaveNavMeshCache(path, newKey, *mesh))
             Log::Info("NavMesh: cache {} could not be written", path);
     }
     auto t1 = std::chrono::steady_clock::now();

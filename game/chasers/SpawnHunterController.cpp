@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/SingleInstance.h"
+#include "game/match/StoredSettings.h"
 #include "game/world/SpawnCloud.h"
 #include "game/world/SpawnFolder.h"
 
@@ -11,7 +12,7 @@ namespace dash {
 void SpawnHunterController::Awake() {
     PublishNewest(instance, this);
     hunterFolder = FindOrCreateFolder("HunterFolder");
-    int level = PlayerPrefs::GetDecimal("str_level", 0);
+    int level = PlayerPrefs::GetDecimal(kLevelSetting);
     maxHunterCount = 10 * level + 10;
 }
 

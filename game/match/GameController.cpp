@@ -17,6 +17,7 @@
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/CanvasController.h"
 #include "game/match/SceneController.h"
+#include "game/match/StoredSettings.h"
 #include "game/player/SimpleJoystick.h"
 #include "game/world/SpawnItemController.h"
 
@@ -48,8 +49,9 @@ void GameController::ViewDidLoad() {
         hud->ShowTimeLeft(timeLeft);
         hud->ShowScore(score);
     }
-    // Tilt is on only for a stored 0 (or none); a value that is not a number counts as 0.
-    int tilt = PlayerPrefs::GetDecimal("str_tilt", 0);
+    // Tilt is on only for a stored 0 (or none); a value that is not a number, or is
+    // neither 0 nor 1, counts as 0.
+    int tilt = PlayerPrefs::GetDecimal(kTiltSetting);
     if (SimpleAutoCam* cam = autoCam.Get()) cam->m_UseTilt = tilt == 0;
     StartSequence(DoStart());
 }

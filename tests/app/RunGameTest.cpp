@@ -81,8 +81,12 @@ TEST_F(RunGameTest, BadInputsFallBackAndTheRunStillEnds) {
     nlohmann::json s = Run(o);
     EXPECT_EQ(s["frames"], 5);
     EXPECT_TRUE(Log::Contains("Unknown language \"xx\"; using English"));
-    EXPECT_TRUE(Log::Contains("is damaged"));
-    EXPECT_TRUE(fs::exists(dir / "damaged.txt.damaged"));
+    // Not a settings file of ours: left exactly as it was.
+    EXPECT_TRUE(Log::Contains("not a Dash Off settings file"));
+    EXPECT_FALSE(fs::exists(dir / "damaged.txt.damaged"));
+    std::ifstream kept(dir / "damaged.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
+              "\x01\x02 not a settings file");
 }
 
 TEST_F(RunGameTest, SameSeedRepeatsTheRunAndAnotherSeedChangesIt) {

@@ -108,17 +108,17 @@ TEST_F(FieldTest, StoredTiltSetsTheChaseCameraTilt) {
         const char* stored;  // nullptr: no key
         bool tilt;
     };
-    for (Case c : {Case{nullptr, true}, Case{"0", true}, Case{"1", false}, Case{"7", false},
-                   Case{"not a number", true}}) {
+    // Only 0 and 1 are choices; anything else is read as the default 0 (tilt on).
+    for (Case c : {Case{nullptr, true}, Case{"0", true}, Case{"1", false}, Case{"7", true},
+                   Case{"-1", true}, Case{"not a number", true}}) {
         PlayerPrefs::DeleteAll();
         if (c.stored) PlayerPrefs::SetString("str_tilt", c.stored);
         Log::Clear();
         LoadField();
         EXPECT_EQ(FindObjectOfType<SimpleAutoCam>()->m_UseTilt, c.tilt)
             << (c.stored ? c.stored : "absent");
-        if (c.stored && std::string(c.stored) == "not a number") {
-            EXPECT_TRUE(Log::Contains("str_tilt"));
-        }
+        bool choice = c.stored && (std::string(c.stored) == "0" || std::string(c.stored) == "1");
+        EXPECT_EQ(Log::Contains("str_tilt"), c.stored && !choice) << c.stored;
     }
 }
 
