@@ -1,22 +1,54 @@
+// The command line: CLI11 reads the words, the numbers are checked here so that
+// each refusal states the allowed range in words.
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <iostream>
 
 namespace dash {
 
+namespace {
+
+/// A whole number in [min, max], digits only.
+bool ParseWhole(const std::string& text, uint64_t min, uint64_t max, uint64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && out >= min && out <= max;
+}
+
+/// A finite number in [min, max]; NaN, infinities and subnormals fall outside.
+bool ParseSeconds(const std::string& text, double min, double max, double& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && p == text.data() + text.size() &&
+           std::isfinite(out) && out >= min && out <= max;
+}
+
+}  // namespace
+
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
+    return ParseCommandLine(argc, argv, o, std::cout, std::cerr);
+}
+
+std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::ostream& out,
+                                    std::ostream& err) {
     CLI::App app{"Dash Off: escape the chasers for 90 seconds"};
+    std::string level, seed, frames, dt;
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
     app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     app.add_option("--product", o.product, "Product name (picks the edition)");
     app.add_option("--lang", o.lang, "System language: en or ja");
-    app.add_option("--level", o.level, "Difficulty for this run: 0, 1 or 2")
-        ->check(CLI::Range(0, 2));
-    app.add_option("--seed", o.seed, "Seed of the random source")->capture_default_str();
-    app.add_option("--frames", o.frames, "Number of frames to run (headless)");
-    app.add_option("--dt", o.dt, "Length of a headless frame in seconds")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+    app.add_option("--level", level, "Difficulty for this run: 0, 1 or 2")->type_name("N");
+    app.add_option("--seed", seed, "Seed of the random source: 0 to 2^64-1")
+        ->type_name("N")
+        ->default_str(std::to_string(o.seed));
+    app.add_option("--frames", frames,
+                   "Number of frames to run (headless), at most " + std::to_string(kMaxFrames))
+        ->type_name("N");
+    app.add_option("--dt", dt, "Length of a headless frame in seconds: 0.0001 to 1")
+        ->type_name("SECONDS")
+        ->default_str(std::to_string(o.dt));
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot steer the runner");
     app.add_option("--prefs", o.prefs, "Stored-settings file");
     app.add_option("--summary-json", o.summaryJson, "Write a JSON summary of the run here");
@@ -25,8 +57,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        return app.exit(e, out, err);
     }
+
+    auto refuse = [&err](const char* message) {
+        err << message << "\n";
+        return std::optional<int>(kBadArguments);
+    };
+    auto given = [&app](const char* name) { return app.count(name) > 0; };
+    uint64_t whole = 0;
+    if (given("--level")) {
+        if (!ParseWhole(level, 0, 2, whole)) return refuse("--level must be 0, 1 or 2");
+        o.level = static_cast<int>(whole);
+    }
+    if (given("--seed") && !ParseWhole(seed, 0, UINT64_MAX, o.seed))
+        return refuse("--seed must be a whole number from 0 to 18446744073709551615");
+    if (given("--frames")) {
+        if (!ParseWhole(frames, 0, kMaxFrames, whole))
+            return refuse("--frames must be a whole number from 0 to 1000000");
+        o.frames = static_cast<int64_t>(whole);
+    }
+    if (given("--dt") && !ParseSeconds(dt, kMinFrameSeconds, kMaxFrameSeconds, o.dt))
+        return refuse("--dt must be a positive number of seconds, from 0.0001 to 1");
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -23,8 +24,19 @@ struct PlayOptions {
     std::string input;  ///< input script to play (engine/input/InputScript.h); empty: none
 };
 
+/// The limits of the numeric options.
+inline constexpr int64_t kMaxFrames = 1000000;  ///< about 4.6 hours of 1/60 s frames
+inline constexpr double kMinFrameSeconds = 0.0001;
+inline constexpr double kMaxFrameSeconds = 1;
+/// Exit code for arguments refused here (CLI11's own refusals keep its codes).
+inline constexpr int kBadArguments = 2;
+
 /// Parses argv. Returns the exit code to stop with (help, bad arguments),
-/// or nullopt to go on.
+/// or nullopt to go on. A number out of range is refused with one line that
+/// states the range ("--dt must be a positive number of seconds, from 0.0001 to 1").
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& out);
+/// The same, writing help to `out` and refusals to `err`.
+std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& options, std::ostream& out,
+                                    std::ostream& err);
 
 }  // namespace dash

@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/nav/NavTileCheck.h"
 
 namespace dash {
 
@@ -72,135 +72,17 @@ constexpr size_t kTileBytes = 1024 * 1024;
 constexpr int kMaxTiles = 4096;
 constexpr int kMaxPolysPerTile = 1 << 16;
 
-bool Finite(const float* v, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
 bool CheckParams(const dtNavMeshParams& p, uint32_t tileCount, std::string& why) {
-    if (!Finite(p.orig, 3) || !std::isfinite(p.tileWidth) || !std::isfinite(p.tileHeight) ||
-        p.tileWidth <= 0 || p.tileHeight <= 0 || p.maxTiles < 1 || p.maxTiles > kMaxTiles ||
-        p.maxPolys < 1 || p.maxPolys > kMaxPolysPerTile) {
+    if (!WithinNavWorld(p.orig, 3) || !WithinNavWorld(&p.tileWidth, 1) ||
+        !WithinNavWorld(&p.tileHeight, 1) || p.tileWidth <= 0 || p.tileHeight <= 0 ||
+        p.maxTiles < 1 || p.maxTiles > kMaxTiles || p.maxPolys < 1 ||
+        p.maxPolys > kMaxPolysPerTile) {
         why = "mesh settings out of range";
         return false;
     }
     if (tileCount > static_cast<uint32_t>(p.maxTiles)) {
         why = "more tiles than the mesh holds";
         return false;
-    }
-    return true;
-}
-
-uint64_t Align4(uint64_t n) {
-    return (n + 3) & ~uint64_t{3};
-}
-
-// A Detour tile as dtCreateNavMeshData lays it out, checked field by field against
-// its data before addTile, which trusts every count and index it is given.
-bool CheckTile(const unsigned char* data, size_t size, const dtNavMeshParams& params,
-               std::string& why) {
-    auto fail = [&why](const char* fault) {
-        why = fault;
-        return false;
-    };
-    if (size < sizeof(dtMeshHeader)) return fail("is shorter than a tile header");
-    const auto* h = reinterpret_cast<const dtMeshHeader*>(data);
-    if (h->magic != DT_NAVMESH_MAGIC) return fail("has no Detour magic");
-    if (h->version != DT_NAVMESH_VERSION) return fail("has another Detour version");
-    const int counts[] = {h->polyCount,       h->vertCount,       h->maxLinkCount,
-                          h->detailMeshCount, h->detailVertCount, h->detailTriCount,
-                          h->bvNodeCount,     h->offMeshConCount, h->offMeshBase};
-    for (int c : counts)
-        if (c < 0) return fail("has a negative count");
-    // Sizes in 64 bits: no count can overflow them.
-    const uint64_t sizes[] = {
-        Align4(sizeof(dtMeshHeader)),
-        Align4(sizeof(float) * 3 * uint64_t(h->vertCount)),
-        Align4(sizeof(dtPoly) * uint64_t(h->polyCount)),
-        Align4(sizeof(dtLink) * uint64_t(h->maxLinkCount)),
-        Align4(sizeof(dtPolyDetail) * uint64_t(h->detailMeshCount)),
-        Align4(sizeof(float) * 3 * uint64_t(h->detailVertCount)),
-        Align4(4 * uint64_t(h->detailTriCount)),
-        Align4(sizeof(dtBVNode) * uint64_t(h->bvNodeCount)),
-        Align4(sizeof(dtOffMeshConnection) * uint64_t(h->offMeshConCount)),
-    };
-    uint64_t total = 0;
-    for (uint64_t s : sizes) total += s;
-    if (total != size) return fail("has counts that do not match its size");
-    if (h->polyCount > params.maxPolys) return fail("has more polygons than the mesh allows");
-    // addTile threads its free list through the links, the last one included.
-    if (h->maxLinkCount < 1) return fail("has no room for links");
-    if (uint64_t(h->offMeshBase) + uint64_t(h->offMeshConCount) != uint64_t(h->polyCount) ||
-        h->detailMeshCount != h->offMeshBase)
-        return fail("has polygon counts that do not add up");
-    if (!Finite(h->bmin, 3) || !Finite(h->bmax, 3) || !std::isfinite(h->walkableHeight) ||
-        !std::isfinite(h->walkableRadius) || !std::isfinite(h->walkableClimb) ||
-        !std::isfinite(h->bvQuantFactor) || h->bvQuantFactor < 0)
-        return fail("has bounds that are not numbers");
-    for (int k = 0; k < 3; ++k) {
-        // Queries quantise positions inside the bounds to 16 bits.
-        if (h->bmin[k] > h->bmax[k] || h->bvQuantFactor * (h->bmax[k] - h->bmin[k]) > 65534.0f)
-            return fail("has bounds out of range");
-    }
-
-    const unsigned char* d = data + sizes[0];
-    const auto* verts = reinterpret_cast<const float*>(d);
-    d += sizes[1];
-    const auto* polys = reinterpret_cast<const dtPoly*>(d);
-    d += sizes[2] + sizes[3];
-    const auto* details = reinterpret_cast<const dtPolyDetail*>(d);
-    d += sizes[4];
-    const auto* detailVerts = reinterpret_cast<const float*>(d);
-    d += sizes[5];
-    const unsigned char* detailTris = d;
-    d += sizes[6];
-    const auto* nodes = reinterpret_cast<const dtBVNode*>(d);
-    d += sizes[7];
-    const auto* links = reinterpret_cast<const dtOffMeshConnection*>(d);
-
-    if (!Finite(verts, 3 * size_t(h->vertCount)) ||
-        !Finite(detailVerts, 3 * size_t(h->detailVertCount)))
-        return fail("has vertices that are not numbers");
-    for (int i = 0; i < h->polyCount; ++i) {
-        const dtPoly& p = polys[i];
-        const bool link = i >= h->offMeshBase;
-        if (p.getType() != (link ? DT_POLYTYPE_OFFMESH_CONNECTION : DT_POLYTYPE_GROUND))
-            return fail("has a polygon of the wrong kind");
-        if (link ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
-            return fail("has a polygon with a wrong vertex count");
-        for (int j = 0; j < p.vertCount; ++j) {
-            if (p.verts[j] >= h->vertCount) return fail("has a vertex index out of range");
-            const unsigned short n = p.neis[j];
-            // 0: a border; 1..polyCount: a polygon of this tile; DT_EXT_LINK | side: the
-            // neighbour tile on that side (0..7).
-            if ((n & DT_EXT_LINK) ? (n & ~DT_EXT_LINK) > 7 : n > h->polyCount)
-                return fail("has a neighbour index out of range");
-        }
-    }
-    for (int i = 0; i < h->detailMeshCount; ++i) {
-        const dtPolyDetail& pd = details[i];
-        if (uint64_t(pd.vertBase) + pd.vertCount > uint64_t(h->detailVertCount) ||
-            uint64_t(pd.triBase) + pd.triCount > uint64_t(h->detailTriCount))
-            return fail("has a detail mesh out of range");
-        // A detail triangle's corners are the polygon's vertices, then its own.
-        const int corners = polys[i].vertCount + pd.vertCount;
-        for (int t = 0; t < pd.triCount; ++t) {
-            const unsigned char* tri = detailTris + (size_t(pd.triBase) + t) * 4;
-            if (tri[0] >= corners || tri[1] >= corners || tri[2] >= corners)
-                return fail("has a detail triangle index out of range");
-        }
-    }
-    for (int i = 0; i < h->bvNodeCount; ++i) {
-        // A leaf names a polygon; an inner node the number of nodes it spans.
-        const int index = nodes[i].i;
-        if (index >= 0 ? index >= h->polyCount : index == INT_MIN || -index > h->bvNodeCount - i)
-            return fail("has a bounding-volume node out of range");
-    }
-    for (int i = 0; i < h->offMeshConCount; ++i) {
-        const dtOffMeshConnection& c = links[i];
-        if (c.poly != h->offMeshBase + i || !Finite(c.pos, 6) || !std::isfinite(c.rad) || c.rad < 0)
-            return fail("has a link out of range");
     }
     return true;
 }
@@ -321,7 +203,7 @@ CacheLoad ReadNavMeshCache(const unsigned char* bytes, size_t size, uint64_t key
         }
         std::memcpy(copy, data, tileSize);
         std::string fault;
-        if (!CheckTile(copy, tileSize, params, fault)) {
+        if (!CheckNavTile(copy, tileSize, params, fault)) {
             dtFree(copy);
             why = "tile " + std::to_string(i) + " " + fault;
             return CacheLoad::Corrupt;

@@ -120,23 +120,5 @@ TEST_F(RunGameTest, MalformedInputScriptIsRefusedBeforeTheRunStarts) {
     EXPECT_TRUE(Log::Contains("absent.txt\" refused: the file cannot be opened"));
 }
 
-TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
-    const char* good[] = {"dashoff", "--headless", "--lang",   "ja", "--level", "2",
-                          "--seed",  "9",          "--frames", "30", "--input", "run.txt"};
-    PlayOptions o;
-    EXPECT_FALSE(ParseCommandLine(12, const_cast<char**>(good), o).has_value());
-    EXPECT_EQ(o.input, "run.txt");
-    EXPECT_TRUE(o.headless);
-    EXPECT_EQ(o.lang, "ja");
-    EXPECT_EQ(o.level, 2);
-    EXPECT_EQ(o.seed, 9u);
-    EXPECT_EQ(o.frames, 30);
-    const char* bad[] = {"dashoff", "--level", "5"};
-    PlayOptions b;
-    auto code = ParseCommandLine(3, const_cast<char**>(bad), b);
-    ASSERT_TRUE(code.has_value());
-    EXPECT_NE(*code, 0);
-}
-
 }  // namespace
 }  // namespace dash

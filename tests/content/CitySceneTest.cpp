@@ -3,11 +3,14 @@
 // the start's footing seen by a physics ray, and streets joined on the navmesh.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "content/cities/CityScene.h"
 #include "content/cities/CityStyles.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
@@ -101,6 +104,26 @@ TEST_P(CitySceneTest, NavMeshJoinsTheStartToTheStreets) {
         reached += ok;
     }
     EXPECT_GE(reached, 50);
+}
+
+// The checks a cache file passes before Detour sees it hold for every real city.
+TEST_P(CitySceneTest, NavMeshOfTheCityLoadsBackFromItsCache) {
+    std::filesystem::path cache =
+        std::filesystem::temp_directory_path() /
+        ("dash-city-cache-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cache);
+    for (bool second : {false, true}) {
+        Engine engine;
+        engine.System<NavMeshSystem>().SetCacheDirectory(cache.string());
+        RegisterCityScenes();
+        Log::Clear();
+        SceneManager::LoadScene(GetParam());
+        engine.ProcessLoads();
+        ASSERT_TRUE(NavMesh::IsBuilt());
+        EXPECT_EQ(NavMesh::lastLoadedFromCache(), second);
+        EXPECT_EQ(Log::Contains("rebuilt"), !second) << Log::Lines().back();
+    }
+    std::filesystem::remove_all(cache);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, CitySceneTest, ::testing::ValuesIn(CityNames()),

@@ -42,6 +42,7 @@ public:
     enum Field {  // int slots of dtMeshHeader
         Magic,
         Version,
+        TileX,
         PolyCount = 6,
         VertCount,
         MaxLinkCount,
@@ -69,11 +70,18 @@ public:
     int& field(size_t tile, Field f) { return Ref<int>(tiles_[tile] + 4 * f); }
     // Offsets inside a tile of its sections, from its own counts.
     size_t polys(size_t tile) { return kTileHeaderBytes + 12 * field(tile, VertCount); }
-    size_t bvNodes(size_t tile) {
+    size_t detailTris(size_t tile) {
         return polys(tile) + kPolyBytes * field(tile, PolyCount) +
                12 * (field(tile, MaxLinkCount) + field(tile, DetailMeshCount) +
-                     field(tile, DetailVertCount)) +
-               4 * field(tile, DetailTriCount);
+                     field(tile, DetailVertCount));
+    }
+    size_t bvNodes(size_t tile) { return detailTris(tile) + 4 * field(tile, DetailTriCount); }
+    // Polygon `i`: vertex indices at +4, neighbours at +16, vertex count at +30.
+    uint16_t& polyVertex(size_t tile, int i, int j) {
+        return At<uint16_t>(tile, polys(tile) + kPolyBytes * i + 4 + 2 * j);
+    }
+    uint16_t& polyNeighbour(size_t tile, int i, int j) {
+        return At<uint16_t>(tile, polys(tile) + kPolyBytes * i + 16 + 2 * j);
     }
     template <class T>
     T& At(size_t tile, size_t offset) {
@@ -249,6 +257,39 @@ TEST_F(NavCacheTest, TilesThatLieAboutTheirContentsAreRebuiltNotLoaded) {
                              }
                          }
                      }});
+    // The walks from polygon to polygon (rays, paths) trust the geometry: these once
+    // sent a ray back and forth across one edge for ever, or left Detour's nearest
+    // point without an edge.
+    cases.push_back({"a polygon that is its own neighbour", [=](CacheFile& c) {
+                         for (int i = 0; i < c.field(t, F::OffMeshBase); ++i)
+                             for (int j = 0; j < 3; ++j)
+                                 if (uint16_t& n = c.polyNeighbour(t, i, j); n && !(n & 0x8000)) {
+                                     n = uint16_t(i + 1);
+                                     return;
+                                 }
+                     }});
+    cases.push_back({"a neighbour that does not share the edge", [=](CacheFile& c) {
+                         const int ground = c.field(t, F::OffMeshBase);
+                         for (int i = 0; i < ground; ++i)
+                             for (int j = 0; j < 3; ++j)
+                                 if (uint16_t& n = c.polyNeighbour(t, i, j); n && !(n & 0x8000)) {
+                                     int other = n % ground;  // the polygon after it
+                                     if (other == i) other = (other + 1) % ground;
+                                     n = uint16_t(other + 1);
+                                     return;
+                                 }
+                     }});
+    cases.push_back({"a polygon wound the other way", [=](CacheFile& c) {
+                         std::swap(c.polyVertex(t, 0, 0), c.polyVertex(t, 0, 2));
+                     }});
+    cases.push_back({"a vertex far beyond the city",
+                     [=](CacheFile& c) { c.At<float>(t, CacheFile::kTileHeaderBytes) = 1e12f; }});
+    cases.push_back({"detail triangles without outline edges", [=](CacheFile& c) {
+                         for (int i = 0; i < c.field(t, F::DetailTriCount); ++i)
+                             c.At<uint8_t>(t, c.detailTris(t) + 4 * i + 3) = 0;
+                     }});
+    cases.push_back(
+        {"a tile outside its cell of the grid", [=](CacheFile& c) { c.field(t, F::TileX) += 7; }});
     cases.push_back({"a vertex that is not a number", [=](CacheFile& c) {
                          c.At<float>(t, CacheFile::kTileHeaderBytes + 4) = std::nanf("");
                      }});
@@ -261,7 +302,7 @@ TEST_F(NavCacheTest, TilesThatLieAboutTheirContentsAreRebuiltNotLoaded) {
         CacheFile forged(good);
         c.change(forged);
         forged.Reseal();
-        ASSERT_NE(forged.bytes(), good) << c.name;
+        ASSERT_TRUE(forged.bytes() != good) << c.name << " changes nothing";
         WriteBytes(file, forged.bytes());
         BuildAgain(c.name);
         EXPECT_TRUE(Log::Contains("rebuilt")) << c.name;

@@ -137,7 +137,9 @@ TEST_F(PlayerPrefsTest, WhatIsNotOurSettingsFileIsLeftAloneAndNeverOverwritten) 
         EXPECT_EQ(fs::symlink_status(path).type(), kind) << c.name;
         if (kind == fs::file_type::regular) {
             EXPECT_EQ(fs::file_size(path), size) << c.name;
-            if (size < 1024) EXPECT_EQ(ReadFile(path), before) << c.name;
+            if (size < 1024) {
+                EXPECT_EQ(ReadFile(path), before) << c.name;
+            }
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
             << c.name << ": nothing set aside, no temporary file left";
