@@ -130,7 +130,7 @@ CacheLoad LoadNavMeshCache(const std::string& path, uint64_t key, size_t maxByte
             return CacheLoad::Missing;
         case FileRead::NotRegular:
         case FileRead::Unreadable:
-            why += "; left as it is, the mesh is kept in memory";
+            why += ", left as it is";
             return CacheLoad::NotAFile;
     }
     return ReadNavMeshCache(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), key,
@@ -150,8 +150,7 @@ CacheLoad ReadNavMeshCache(const unsigned char* bytes, size_t size, uint64_t key
         return CacheLoad::Corrupt;
     }
     if (h.version > kVersion) {
-        why = "written by a newer version (" + std::to_string(h.version) +
-              "); left as it is, the mesh is kept in memory";
+        why = "written by a newer version (" + std::to_string(h.version) + "), left as it is";
         return CacheLoad::Newer;
     }
     if (h.version != kVersion) {

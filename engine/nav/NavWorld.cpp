@@ -113,7 +113,8 @@ void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
             LoadNavMeshCache(path, newKey, NavMeshCacheByteLimit(input, settings), mesh, why);
         loaded = r == CacheLoad::Loaded;
         mayWrite = MayReplaceNavMeshCache(r);
-        if (!loaded) Log::Info("NavMesh: cache {} {}, rebuilt", path, why);
+        if (!loaded && mayWrite) Log::Info("NavMesh: cache {} {}, rebuilt", path, why);
+        if (!loaded && !mayWrite) Log::Info("NavMesh: cache {} {}; built in memory", path, why);
     }
     if (!loaded) {
         mesh = NavMeshBuilder(settings).Build(input);

@@ -177,14 +177,16 @@ TEST_F(NavTest, DamagedCacheFileIsRebuiltWithLogLine) {
              std::ofstream(file) << "this is not a navmesh file, only words that fill a header";
          },
          "not a navmesh"},
-        {"another version",  // the u32 after the 8-byte magic; the rest is intact
+        // The u32 after the 8-byte magic; the rest is intact. (A newer version is
+        // left alone: NavMeshCacheTest.)
+        {"an older version",
          [&] {
              std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(8);
-             const uint32_t version = 2;
+             const uint32_t version = 0;
              f.write(reinterpret_cast<const char*>(&version), sizeof version);
          },
-         "version 2"},
+         "version 0"},
     };
     for (const Case& c : cases) {
         nav().Build(in, "city");  // restores a good file
