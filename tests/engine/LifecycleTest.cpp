@@ -14,7 +14,10 @@ public:
     int ExecutionOrder() const override { return order_; }
     void Awake() override { gCalls.push_back(id_ + ".Awake"); }
     void OnEnable() override { gCalls.push_back(id_ + ".OnEnable"); }
-    void Start() override { gCalls.push_back(id_ + ".Start"); }
+    void Start() override {
+        gCalls.push_back(id_ + ".Start");
+        if (onStart) onStart();
+    }
     void FixedUpdate() override {
         if (recordFixed) gCalls.push_back(id_ + ".FixedUpdate");
     }
@@ -27,6 +30,7 @@ public:
     void OnDisable() override { gCalls.push_back(id_ + ".OnDisable"); }
     void OnDestroy() override { gCalls.push_back(id_ + ".OnDestroy"); }
     std::function<void()> onUpdate;
+    std::function<void()> onStart;
 
 private:
     std::string id_;
@@ -170,6 +174,118 @@ TEST_F(LifecycleTest, ChildrenThatMoveDuringActivationDoNotHideTheirSiblings) {
     EXPECT_EQ(first->transform().parent(), nullptr);
     EXPECT_TRUE(second->activeInHierarchy());
     EXPECT_TRUE(third->activeInHierarchy());
+}
+
+// Classes that override some hooks only, in each way a class can.
+class Named : public Component {
+public:
+    explicit Named(std::string id) : id(std::move(id)) {}
+    void Say(const char* hook) { gCalls.push_back(id + "." + hook); }
+    std::string id;
+};
+class OnlyUpdate : public Named {
+public:
+    using Named::Named;
+    void Update() override { Say("Update"); }
+};
+class UpdateFromItsBase : public OnlyUpdate {
+public:
+    using OnlyUpdate::OnlyUpdate;
+    int ExecutionOrder() const override { return 5; }
+};
+class OnlyLateUpdate : public Named {
+public:
+    using Named::Named;
+    int ExecutionOrder() const override { return -5; }
+    void LateUpdate() override { Say("LateUpdate"); }
+};
+class PrivateFixedUpdate : public Named {
+public:
+    using Named::Named;
+
+private:
+    void FixedUpdate() override { Say("FixedUpdate"); }
+};
+class NoHooks : public Named {
+public:
+    using Named::Named;
+};
+
+TEST_F(LifecycleTest, EveryKindOfOverrideIsCalledInExecutionOrderAcrossClasses) {
+    CreateGameObject("r")->AddComponent<Recorder>("r");
+    CreateGameObject("u")->AddComponent<OnlyUpdate>("u");
+    CreateGameObject("v")->AddComponent<UpdateFromItsBase>("v");
+    CreateGameObject("l")->AddComponent<OnlyLateUpdate>("l");
+    CreateGameObject("p")->AddComponent<PrivateFixedUpdate>("p");
+    CreateGameObject("n")->AddComponent<NoHooks>("n");
+    CreateGameObject("e")->AddComponent<Recorder>("e", -5);
+    engine.RunFrame(0.02);
+    gCalls.clear();
+    engine.RunFrame(0.02);
+    std::vector<std::string> expected = {
+        "e.FixedUpdate", "r.FixedUpdate", "p.FixedUpdate",              // -5, then 0s by age
+        "e.Update",      "r.Update",      "u.Update",      "v.Update",  // v's class is 5
+        "l.LateUpdate",  "e.LateUpdate",  "r.LateUpdate"};              // both -5: l is older
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, ComponentMadeByAStartStartsInTheSameStepAndUpdatesInItsOrder) {
+    Recorder::recordFixed = false;
+    auto* a = CreateGameObject("a")->AddComponent<Recorder>("a");
+    a->onStart = [] { CreateGameObject("b")->AddComponent<Recorder>("b", -5); };
+    engine.RunFrame(1.0 / 60);
+    std::vector<std::string> expected = {"a.Awake",      "a.OnEnable",  "a.Start",  "b.Awake",
+                                         "b.OnEnable",   "b.Start",     "b.Update", "a.Update",
+                                         "b.LateUpdate", "a.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, SwitchedOffComponentKeepsItsPlaceWhetherStartedOrNot) {
+    Recorder::recordFixed = false;
+    auto* a = CreateGameObject("a")->AddComponent<Recorder>("a");
+    auto* b = CreateGameObject("b")->AddComponent<Recorder>("b");
+    CreateGameObject("c")->AddComponent<Recorder>("c");
+    b->SetEnabled(false);  // before its first frame: it does not start
+    auto updates = [this] {
+        gCalls.clear();
+        engine.RunFrame(1.0 / 60);
+        std::vector<std::string> out;
+        for (auto& call : gCalls)
+            if (call.ends_with(".Update") || call.ends_with(".Start")) out.push_back(call);
+        return out;
+    };
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Start", "c.Start", "a.Update", "c.Update"}));
+    b->SetEnabled(true);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b.Start", "a.Update", "b.Update", "c.Update"}));
+    a->SetEnabled(false);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"b.Update", "c.Update"}));
+    a->SetEnabled(true);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedDuringAWalkIsSkippedAndTheRestKeepTheirOrder) {
+    Recorder::recordFixed = false;
+    auto* a = CreateGameObject("a")->AddComponent<Recorder>("a");
+    auto* b = CreateGameObject("b")->AddComponent<Recorder>("b");
+    auto* c = CreateGameObject("c")->AddComponent<Recorder>("c");
+    CreateGameObject("d")->AddComponent<Recorder>("d");
+    engine.RunFrame(1.0 / 60);
+    a->onUpdate = [a, b] {
+        a->onUpdate = nullptr;
+        Destroy(b);
+    };
+    gCalls.clear();
+    engine.RunFrame(1.0 / 60);
+    std::vector<std::string> expected = {"a.Update",     "b.OnDisable", "b.OnDestroy",
+                                         "c.Update",     "d.Update",    "a.LateUpdate",
+                                         "c.LateUpdate", "d.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
+    engine.RunFrame(1.0 / 60);  // the lists close the gap
+    Destroy(c);
+    gCalls.clear();
+    engine.RunFrame(1.0 / 60);
+    expected = {"a.Update", "d.Update", "a.LateUpdate", "d.LateUpdate"};
+    EXPECT_EQ(gCalls, expected);
 }
 
 class CountingSystem : public EngineSystem {

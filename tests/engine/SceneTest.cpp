@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "TestScene.h"
-#include "engine/core/Random.h"
 #include "engine/core/SingleInstance.h"
 
 namespace dash {
@@ -210,33 +209,6 @@ TEST_F(SceneTest, InstantiateBuildsTheTemplateUnderItsParentBeforeAwake) {
     EXPECT_EQ(FindGameObjectsWithTag("Hunter").size(), 1u);
 }
 
-TEST(RandomTest, IntegerRangeExcludesTheUpperBoundAndFloatRangeStaysInside) {
-    Engine engine;
-    Random::Seed(7);
-    bool sawLow = false;
-    for (int i = 0; i < 2000; ++i) {
-        int v = Random::Range(0, 3);
-        ASSERT_GE(v, 0);
-        ASSERT_LT(v, 3);
-        sawLow |= v == 0;
-        float f = Random::Range(-1.0f, 1.0f);
-        ASSERT_GE(f, -1.0f);
-        ASSERT_LE(f, 1.0f);
-    }
-    EXPECT_TRUE(sawLow);
-    EXPECT_EQ(Random::Range(5, 5), 5);  // empty range: the lower bound
-    Random::Seed(99);
-    int a = Random::Range(0, 1000000);
-    Random::Seed(99);
-    EXPECT_EQ(Random::Range(0, 1000000), a);
-}
-
-}  // namespace
-}  // namespace dash
-
-namespace dash {
-namespace {
-
 class Survivor : public Component {
 public:
     static inline Handle<Survivor> instance;
@@ -268,31 +240,6 @@ TEST_F(SceneTest, SurvivorStaysAcrossLoadsAndLaterDuplicatesRemoveThemselves) {
     EXPECT_NE(Newest::instance.Get(), firstHud);
     EXPECT_NE(Newest::instance.Get(), nullptr);
     Survivor::instance.Reset();
-}
-
-}  // namespace
-}  // namespace dash
-
-#include "engine/input/Input.h"
-
-namespace dash {
-namespace {
-
-TEST(InputTest, PressIsDownForOneFrameHeldUntilReleasedAndForgottenByTheNextEngine) {
-    {
-        Engine engine;
-        Input::PressKey(Key::R);
-        engine.RunFrame(1.0 / 60);
-        EXPECT_TRUE(Input::GetKeyDown(Key::R));
-        EXPECT_TRUE(Input::GetKey(Key::R));
-        engine.RunFrame(1.0 / 60);
-        EXPECT_FALSE(Input::GetKeyDown(Key::R));
-        EXPECT_TRUE(Input::GetKey(Key::R));
-    }
-    Engine next;
-    next.System<InputSystem>();
-    next.RunFrame(1.0 / 60);
-    EXPECT_FALSE(Input::GetKey(Key::R));
 }
 
 }  // namespace

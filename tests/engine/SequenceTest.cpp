@@ -34,6 +34,28 @@ public:
     bool lateSeen = false;
 };
 
+// Logs its name from its sequences; Order is its class's execution order.
+template <int Order>
+class Ticker : public Component {
+public:
+    Ticker(std::string id, std::vector<std::string>* log) : id_(std::move(id)), log_(log) {}
+    int ExecutionOrder() const override { return Order; }
+    Sequence EveryFrame() {
+        for (;;) {
+            co_await NextFrame();
+            log_->push_back(id_);
+        }
+    }
+    Sequence AtFrameEnd() {
+        co_await EndOfFrame();
+        log_->push_back(id_);
+    }
+
+private:
+    std::string id_;
+    std::vector<std::string>* log_;
+};
+
 class SequenceTest : public test::SceneTest {
 protected:
     Host* host = nullptr;
@@ -189,6 +211,64 @@ TEST_F(SequenceTest, WaitBegunDuringUpdateLastsUntilTheNextFrame) {
     Frames(4);  // frames 2..5
     for (size_t i = 0; i < hosts.size(); ++i)
         EXPECT_EQ(hosts[i]->marks, (std::vector<int64_t>{4})) << cases[i].name;
+}
+
+TEST_F(SequenceTest, ComponentIsResumedAgainWhenItStartsASequenceAfterItsLastOneEnded) {
+    host->StartSequence(host->Frames(1));
+    Frames(2);  // frames 2..3: it ends in frame 2
+    host->StartSequence(host->Frames(2));
+    Frames(3);  // frames 4..6
+    EXPECT_EQ(host->marks, (std::vector<int64_t>{2, 4, 5}));
+}
+
+TEST_F(SequenceTest, SequencesResumeInExecutionOrderThenCreationOrder) {
+    std::vector<std::string> log;
+    auto* late = CreateGameObject("late")->AddComponent<Ticker<5>>("late", &log);
+    auto* early = CreateGameObject("early")->AddComponent<Ticker<-5>>("early", &log);
+    auto* mid = CreateGameObject("mid")->AddComponent<Ticker<0>>("mid", &log);
+    auto* mid2 = CreateGameObject("mid2")->AddComponent<Ticker<0>>("mid2", &log);
+    const std::vector<std::string> inOrder = {"early", "mid", "mid2", "late"};
+    // Started before their first frame, in creation order ...
+    late->StartSequence(late->EveryFrame());
+    early->StartSequence(early->EveryFrame());
+    mid->StartSequence(mid->EveryFrame());
+    mid2->StartSequence(mid2->EveryFrame());
+    Frames(1);
+    EXPECT_EQ(log, inOrder);
+    // ... and again once they have run for a while, in the reverse order.
+    for (Component* c : std::vector<Component*>{late, early, mid, mid2}) c->StopAllSequences();
+    Frames(1);
+    log.clear();
+    mid2->StartSequence(mid2->EveryFrame());
+    mid->StartSequence(mid->EveryFrame());
+    early->StartSequence(early->EveryFrame());
+    late->StartSequence(late->EveryFrame());
+    Frames(1);
+    EXPECT_EQ(log, inOrder);
+}
+
+TEST_F(SequenceTest, ComponentMadeThisFrameResumesAfterTheOthersUntilTheNextStartStep) {
+    std::vector<std::string> log;
+    auto* old = CreateGameObject("old")->AddComponent<Ticker<0>>("old", &log);
+    Ticker<-10>* made = nullptr;
+    struct Maker : Component {
+        std::function<void()> atFrame3;
+        void Update() override {
+            if (Time::frameCount() == 3) atFrame3();
+        }
+    };
+    CreateGameObject("maker")->AddComponent<Maker>()->atFrame3 = [&] {
+        made = CreateGameObject("made")->AddComponent<Ticker<-10>>("made", &log);
+        made->StartSequence(made->AtFrameEnd());
+        old->StartSequence(old->AtFrameEnd());
+    };
+    Frames(2);  // frames 2..3: the end of frame 3 resumes both
+    EXPECT_EQ(log, (std::vector<std::string>{"old", "made"}));
+    made->StartSequence(made->EveryFrame());
+    old->StartSequence(old->EveryFrame());
+    log.clear();
+    Frames(1);  // frame 4 has started "made": its class order counts now
+    EXPECT_EQ(log, (std::vector<std::string>{"made", "old"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A small fixture for engine tests: an Engine and an empty loaded scene.
+// A small fixture for engine tests: an Engine and an empty loaded scene;
+// and a comparison of vectors, axis by axis.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,12 @@
 #include "engine/core/Log.h"
 
 namespace dash::test {
+
+inline void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
 
 class SceneTest : public ::testing::Test {
 protected:

@@ -3,27 +3,12 @@
 namespace dash {
 namespace {
 
-using test::SceneTest;
+using test::ExpectNear;
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+// Objects in an empty scene; each case places a few and reads them back.
+class TransformTest : public test::SceneTest {};
 
-TEST(MathTest, AxesAndEulerConventions) {
-    // A yaw turns +z toward +x; a positive pitch looks down.
-    ExpectNear(Euler(0, 90, 0) * vec3::forward, {1, 0, 0});
-    ExpectNear(Euler(30, 0, 0) * vec3::forward, {0, -0.5f, 0.866025f});
-    ExpectNear(EulerAngles(Euler(10, 241, 5)), {10, 241, 5}, 1e-3f);
-    ExpectNear(LookRotation({1, 0, 0}) * vec3::forward, {1, 0, 0});
-    ExpectNear(LookRotation({0, 0, -1}) * vec3::up, {0, 1, 0});
-    ExpectNear(LookRotation({0, 1, 0}) * vec3::forward,
-               {0, 1, 0});  // parallel to up: still faces it
-    EXPECT_NEAR(SignedAngle({0, 0, 1}, {1, 0, 0}, vec3::up), 90, 1e-4f);
-}
-
-TEST_F(SceneTest, SetParentKeepsWorldPlacementOrLocalOnRequest) {
+TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalOnRequest) {
     GameObject* parent = CreateGameObject("p");
     parent->transform().SetPositionAndRotation({10, 0, 0}, Euler(0, 90, 0));
     parent->transform().SetLocalScale({2, 2, 2});
@@ -39,7 +24,7 @@ TEST_F(SceneTest, SetParentKeepsWorldPlacementOrLocalOnRequest) {
     ExpectNear(child->transform().position(), {-2.5f, 0, 0});
 }
 
-TEST_F(SceneTest, PointAndDirectionConversionsRoundTrip) {
+TEST_F(TransformTest, PointAndDirectionConversionsRoundTrip) {
     GameObject* o = CreateGameObject("o");
     o->transform().SetPositionAndRotation({1, 2, 3}, Euler(0, 90, 0));
     ExpectNear(o->transform().TransformPoint({0, 0, 1}), {2, 2, 3});
@@ -49,14 +34,14 @@ TEST_F(SceneTest, PointAndDirectionConversionsRoundTrip) {
     ExpectNear(o->transform().InverseTransformDirection({1, 0, 0}), {0, 0, 1});
 }
 
-TEST_F(SceneTest, TurningAboutTheOwnUpAxis) {
+TEST_F(TransformTest, TurningAboutTheOwnUpAxis) {
     GameObject* o = CreateGameObject("o");
     o->transform().SetRotation(Euler(0, 264, 0));
     o->transform().RotateAroundUp(180);
     EXPECT_NEAR(o->transform().eulerAngles().y, 84, 1e-3f);
 }
 
-TEST_F(SceneTest, ParentingToOwnDescendantIsRefused) {
+TEST_F(TransformTest, ParentingToOwnDescendantIsRefused) {
     GameObject* a = CreateGameObject("a");
     GameObject* b = CreateGameObject("b", &a->transform());
     a->transform().SetParent(&b->transform());
