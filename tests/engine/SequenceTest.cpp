@@ -1,4 +1,5 @@
 #include <functional>
+#include <utility>
 
 #include "TestScene.h"
 #include "engine/core/Time.h"
@@ -235,14 +236,21 @@ TEST_F(SequenceTest, SequencesResumeInExecutionOrderThenCreationOrder) {
     mid2->StartSequence(mid2->EveryFrame());
     Frames(1);
     EXPECT_EQ(log, inOrder);
-    // ... and again once they have run for a while, in the reverse order.
+    // ... and, asked for in the reverse order during a later frame's Update, at
+    // that frame's end.
     for (Component* c : std::vector<Component*>{late, early, mid, mid2}) c->StopAllSequences();
     Frames(1);
+    struct Asker : Component {
+        std::function<void()> once;
+        void Update() override { std::exchange(once, nullptr)(); }
+    };
+    CreateGameObject("asker")->AddComponent<Asker>()->once = [&] {
+        mid2->StartSequence(mid2->AtFrameEnd());
+        mid->StartSequence(mid->AtFrameEnd());
+        early->StartSequence(early->AtFrameEnd());
+        late->StartSequence(late->AtFrameEnd());
+    };
     log.clear();
-    mid2->StartSequence(mid2->EveryFrame());
-    mid->StartSequence(mid->EveryFrame());
-    early->StartSequence(early->EveryFrame());
-    late->StartSequence(late->EveryFrame());
     Frames(1);
     EXPECT_EQ(log, inOrder);
 }
