@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
 namespace dash {
@@ -49,8 +51,25 @@ std::string Application::persistentDataPath() {
     if (storageFolderName_.empty()) return {};
     fs::path base = UserDirectory("XDG_DATA_HOME", ".local/share");
     if (base.empty()) return {};
-    fs::path dir = base / storageFolderName_ / productName_;
+    // Names from outside (--product) never choose where files go: each is one safe
+    // component below the user's data directory.
+    fs::path storage = base / SafeFileName(storageFolderName_);
+    fs::path dir = storage / SafeFileName(productName_);
     std::error_code ec;
+    // Earlier builds used the product name as it was ("Velda Dash Off"); a plain
+    // name of one component (no separator, not a dot name) moves to the safe name.
+    fs::path earlier = storage / productName_;
+    const bool plain = !productName_.empty() && productName_ != "." && productName_ != ".." &&
+                       productName_.find_first_of(std::string("/\0", 2)) == std::string::npos;
+    if (plain && earlier != dir && !fs::exists(dir, ec) && fs::is_directory(earlier, ec)) {
+        fs::rename(earlier, dir, ec);
+        if (ec) {
+            Log::Info("Stored data stays in {}: it could not be renamed to {} ({})",
+                      earlier.string(), dir.string(), ec.message());
+            return earlier.string();
+        }
+        Log::Info("Stored data moved from {} to {}", earlier.string(), dir.string());
+    }
     fs::create_directories(dir, ec);
     if (ec) return {};
     return dir.string();
@@ -60,7 +79,7 @@ std::string Application::cachePath() {
     if (storageFolderName_.empty()) return {};
     std::filesystem::path base = UserDirectory("XDG_CACHE_HOME", ".cache");
     if (base.empty()) return {};
-    return (base / storageFolderName_).string();
+    return (base / SafeFileName(storageFolderName_)).string();
 }
 
 }  // namespace dash

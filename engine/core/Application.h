@@ -46,11 +46,15 @@ public:
     static bool activityIndicatorShown() { return busy_; }
 
     /// Directory for stored settings: $XDG_DATA_HOME (else ~/.local/share), then
-    /// the storage folder, then the product name. Created on demand; empty when
-    /// no storage folder is set or no writable place can be found.
+    /// the storage folder, then the product name, each as a safe file name
+    /// (SafeFileName in engine/core/Files.h: "Velda Dash Off" is "Velda_Dash_Off").
+    /// Created on demand; empty when no storage folder is set or no writable place
+    /// can be found. A folder that an earlier build made under the product name as
+    /// it was, spaces and all, is renamed to the safe name.
     static std::string persistentDataPath();
     /// Directory for caches: $XDG_CACHE_HOME (else ~/.cache), then the storage
-    /// folder. Not created here; empty when no storage folder or home is known.
+    /// folder as a safe file name. Not created here; empty when no storage folder
+    /// or home is known.
     static std::string cachePath();
 
 private:

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -143,6 +145,34 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
     return true;
+}
+
+std::string SafeFileName(std::string_view name) {
+    std::string safe;
+    safe.reserve(name.size());
+    for (char c : name) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        safe += kept ? c : '_';
+    }
+    for (char& c : safe) {
+        if (c != '.') break;
+        c = '_';
+    }
+    if (safe.empty()) safe = "_";
+    if (safe.size() > kMaxSafeFileNameBytes) {
+        // FNV-1a of the whole name, as 16 hex digits after a '-'.
+        uint64_t hash = 1469598103934665603ull;
+        for (char c : name) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 1099511628211ull;
+        }
+        char tail[18];
+        std::snprintf(tail, sizeof tail, "-%016llx", static_cast<unsigned long long>(hash));
+        safe.resize(kMaxSafeFileNameBytes - 17);
+        safe += tail;
+    }
+    return safe;
 }
 
 }  // namespace dash

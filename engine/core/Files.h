@@ -1,5 +1,5 @@
 // Files that come from outside the game: reading them safely, replacing them
-// atomically.
+// atomically, and names from outside made safe to put in a path.
 //
 //   std::string bytes, why;
 //   if (ReadRegularFile(path, 64 * 1024, bytes, why) != FileRead::Read)
@@ -35,5 +35,16 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes, std::string& 
 /// a crash at any point leaves either the old or the new file. False (with `why`)
 /// when it cannot; the old file is then untouched and no temporary file is left.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string& why);
+
+inline constexpr size_t kMaxSafeFileNameBytes = 80;
+
+/// `name` as one safe path component: ASCII letters, digits, '-', '_' and '.' are
+/// kept; every other byte (separators, spaces, NUL, the bytes of non-ASCII or
+/// broken UTF-8) becomes '_', and so do leading dots (no hidden file, never "." or
+/// ".."). Empty becomes "_". A longer name is cut to kMaxSafeFileNameBytes with a
+/// hash of the whole name at the end, so that long names stay apart.
+///   SafeFileName("Velda Dash Off") == "Velda_Dash_Off"
+///   SafeFileName("../../x") == "___.._x"
+std::string SafeFileName(std::string_view name);
 
 }  // namespace dash

@@ -1,8 +1,6 @@
 // NavMeshSystem: the glue between scene loads, the navmesh build and the frame.
 #include "engine/nav/NavMeshSystem.h"
 
-#include <cctype>
-
 #include "engine/core/Log.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Physics.h"
@@ -22,8 +20,6 @@ bool CollectSceneGeometry(NavMeshInput& input) {
 std::string SceneCacheName() {
     std::string name = "navmesh";
     for (Scene* s : SceneManager::loadedScenes()) name += "-" + s->name();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
     return name;
 }
 

@@ -15,6 +15,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
 
@@ -103,7 +104,10 @@ void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
     auto t0 = std::chrono::steady_clock::now();
     uint64_t newKey = NavMesh::ComputeKey(input, settings);
     const std::string& dir = PrepareCacheDirectory();
-    std::string path = dir.empty() ? std::string() : dir + "/" + cacheName + ".navmesh";
+    // Scene names (an edition's city among them) and names from tools: one safe
+    // component inside the cache directory.
+    std::string path =
+        dir.empty() ? std::string() : dir + "/" + SafeFileName(cacheName + ".navmesh");
     DetourMeshPtr mesh;
     bool loaded = false;
     bool mayWrite = !path.empty();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,28 @@ TEST_F(RunGameTest, BadInputsFallBackAndTheRunStillEnds) {
     std::ifstream kept(dir / "damaged.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}),
               "\x01\x02 not a settings file");
+}
+
+TEST_F(RunGameTest, ProductNameThatLooksLikeAPathStaysInsideTheDataFolder) {
+    // Deep enough that a name that did escape would still land inside `dir`.
+    const fs::path data = dir / "a" / "b" / "data";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    PlayOptions o;
+    o.headless = true;
+    o.frames = 2;
+    o.product = "../../../x";
+    o.summaryJson = (dir / "summary.json").string();
+    const int code = RunGame(o);
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::is_directory(data / "DashOff" / "___.._.._x"));
+    EXPECT_FALSE(fs::exists(dir / "a" / "x"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(data / "DashOff"), fs::directory_iterator()), 1);
 }
 
 TEST_F(RunGameTest, SameSeedRepeatsTheRunAndAnotherSeedChangesIt) {

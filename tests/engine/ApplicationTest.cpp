@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ScopedEnvironment.h"
 #include "engine/core/Application.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 namespace dash::test {
 namespace {
@@ -61,9 +64,60 @@ TEST_F(ApplicationTest, DataPathIsCreatedUnderTheStorageFolderAndProduct) {
     env.Set("XDG_DATA_HOME", home.c_str());
     Application::SetStorageFolderName("Game");
     Application::SetProductName("North Edition");
-    fs::path expected = home / "Game" / "North Edition";
+    fs::path expected = home / "Game" / "North_Edition";
     EXPECT_EQ(Application::persistentDataPath(), expected.string());
     EXPECT_TRUE(fs::is_directory(expected));
+}
+
+// A product name (--product) or a storage folder name never reaches outside the
+// user's directories, whatever it holds.
+TEST_F(ApplicationTest, NamesFromOutsideStayOneFolderInsideTheUserDirectories) {
+    // Deep enough that a name that did escape would still land inside `home`.
+    const fs::path data = home / "a" / "b" / "data", cache = home / "a" / "b" / "cache";
+    env.Set("XDG_DATA_HOME", data.c_str());
+    env.Set("XDG_CACHE_HOME", cache.c_str());
+    const std::string elsewhere = (home / "elsewhere").string();
+    for (const std::string& name :
+         {std::string("../../../x"), std::string(".."), std::string("."), std::string("/"),
+          elsewhere, std::string("a\0b", 3), std::string(4000, 'n'), std::string("\xff\xfe/.."),
+          std::string("")}) {
+        Application::SetStorageFolderName("DashOff");
+        Application::SetProductName(name);
+        const fs::path dir = Application::persistentDataPath();
+        ASSERT_FALSE(dir.empty()) << name;
+        EXPECT_EQ(dir.parent_path(), data / "DashOff") << name;
+        EXPECT_TRUE(fs::is_directory(dir)) << name;
+        EXPECT_LE(dir.filename().string().size(), kMaxSafeFileNameBytes);
+
+        Application::SetStorageFolderName(name.empty() ? "x" : name);
+        const fs::path folder = Application::cachePath();
+        EXPECT_EQ(folder.parent_path(), cache) << name;
+        EXPECT_NE(folder.filename().string().front(), '.') << name;
+    }
+    // Nothing was made beside the data directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(home / "a" / "b"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(home / "a" / "x"));
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
+TEST_F(ApplicationTest, FolderOfAnEarlierBuildUnderTheRawProductNameIsMovedToTheSafeName) {
+    env.Set("XDG_DATA_HOME", home.c_str());
+    Application::SetStorageFolderName("DashOff");
+    Application::SetProductName("Velda Dash Off");
+    fs::create_directories(home / "DashOff" / "Velda Dash Off");
+    std::ofstream(home / "DashOff" / "Velda Dash Off" / "settings.txt") << "kept";
+    Log::Clear();
+    const fs::path dir = Application::persistentDataPath();
+    EXPECT_EQ(dir, home / "DashOff" / "Velda_Dash_Off");
+    EXPECT_FALSE(fs::exists(home / "DashOff" / "Velda Dash Off"));
+    std::ifstream in(dir / "settings.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_TRUE(Log::Contains("Stored data moved from"));
+
+    // Once moved, a new folder of the old name (made by an old build) is left alone.
+    fs::create_directories(home / "DashOff" / "Velda Dash Off");
+    EXPECT_EQ(Application::persistentDataPath(), dir.string());
+    EXPECT_TRUE(fs::exists(home / "DashOff" / "Velda Dash Off"));
 }
 
 TEST_F(ApplicationTest, NoStorageFolderMeansNoDataPath) {

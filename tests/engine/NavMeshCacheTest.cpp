@@ -159,6 +159,21 @@ TEST_F(NavCacheTest, WhatIsNotAFileAtTheCachePathIsNotReadAndLeftAlone) {
     }
 }
 
+TEST_F(NavCacheTest, CacheNamesStayInsideTheCacheDirectory) {
+    for (const std::string& name : {std::string("../../escape"), std::string("/abs/olute"),
+                                    std::string(".hidden"), std::string("a\0b", 3)}) {
+        nav().Build(input, name);
+        EXPECT_TRUE(NavMesh::IsBuilt()) << name;
+    }
+    for (const auto& entry : fs::directory_iterator(cacheDir)) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(cacheDir), fs::directory_iterator()), 5);
+    EXPECT_FALSE(fs::exists(cacheDir.parent_path().parent_path() / "escape.navmesh"));
+    EXPECT_TRUE(fs::exists(cacheDir / "___.._escape.navmesh"));
+}
+
 TEST_F(NavCacheTest, HugeSparseCacheIsNotReadAndIsReplaced) {
     fs::resize_file(file, 8ull << 30);  // 8 GB of which only the mesh's bytes are written
     BuildAgain("huge");
