@@ -9,17 +9,16 @@
 
 namespace dash {
 
-static_assert(Lifecycle::kListCount == LifecycleEntry::kLists, "one slot per list");
-
 namespace {
-bool OrderLess(const Component* a, const Component* b, const LifecycleEntry& ea,
-               const LifecycleEntry& eb) {
-    if (ea.order != eb.order) return ea.order < eb.order;
-    return ea.serial < eb.serial;
+/// Execution order, then creation order.
+bool OrderLess(const LifecycleEntry& a, const LifecycleEntry& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.serial < b.serial;
 }
 }  // namespace
 
 Lifecycle::Lifecycle() {
+    static_assert(kListCount == LifecycleEntry::kLists, "a slot per list in each entry");
     assert(!current_ && "one Lifecycle at a time");
     current_ = this;
 }
@@ -67,7 +66,7 @@ void Lifecycle::Compact(List list) {
 
 void Lifecycle::MergeInto(List list, Items& incoming) {
     auto less = [](const Component* a, const Component* b) {
-        return OrderLess(a, b, a->entry_, b->entry_);
+        return OrderLess(a->entry_, b->entry_);
     };
     std::sort(incoming.begin(), incoming.end(), less);
     Compact(list);
@@ -206,10 +205,9 @@ void Lifecycle::RunStarts() {
     // Components that were newcomers now sort by their class order.
     Compact(kSequenceList);
     Items& holders = lists_[kSequenceList];
-    if (!std::is_sorted(holders.begin(), holders.end(),
-                        [this](auto* a, auto* b) { return KeyOf(*a) < KeyOf(*b); })) {
-        std::sort(holders.begin(), holders.end(),
-                  [this](auto* a, auto* b) { return KeyOf(*a) < KeyOf(*b); });
+    auto byKey = [this](const Component* a, const Component* b) { return KeyOf(*a) < KeyOf(*b); };
+    if (!std::is_sorted(holders.begin(), holders.end(), byKey)) {
+        std::sort(holders.begin(), holders.end(), byKey);
         Renumber(kSequenceList);
     }
 }
@@ -329,15 +327,6 @@ void Lifecycle::ProcessDestroys() {
     });
     for (auto& h : due)
         if (GameObject* o = h.Get()) DestroyNow(*o);
-}
-
-Lifecycle::Counts Lifecycle::counts() const {
-    auto live = [this](List list) {
-        return static_cast<size_t>(
-            std::count_if(lists_[list].begin(), lists_[list].end(), [](auto* c) { return c; }));
-    };
-    return {live(kStartQueue) + live(kNewcomers), live(kFixedUpdateList), live(kUpdateList),
-            live(kLateUpdateList), live(kSequenceList)};
 }
 
 }  // namespace dash

@@ -86,12 +86,7 @@ public:
     void RunLateUpdate();
     void ResumeSequences(bool endOfFrame);
 
-    /// Lengths of the walks, for tests and benchmarks.
-    struct Counts {
-        size_t startQueue = 0, fixedUpdate = 0, update = 0, lateUpdate = 0, sequences = 0;
-    };
-    Counts counts() const;
-
+private:
     enum List : uint8_t {
         kNewcomers,
         kStartQueue,
@@ -102,8 +97,6 @@ public:
         kSequenceList,
         kListCount
     };
-
-private:
     using Items = std::vector<Component*>;
 
     void Add(List list, Component& c);
