@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +19,11 @@ namespace fs = std::filesystem;
 class RunGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps runs from other checkouts on this machine apart.
         dir = fs::temp_directory_path() /
               ("dash_app_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
