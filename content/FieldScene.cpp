@@ -3,6 +3,7 @@
 #include "content/RunnerTemplate.h"
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
+#include "content/HunterTemplates.h"
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
 #include "engine/audio/Audio.h"
@@ -134,7 +135,10 @@ void BuildFieldScene(Scene& scene) {
     cloud->AddComponent<SpawnCloud>()->waypointPrefab = WaypointMarkerTemplate();
     scene.CreateObject("HunterFolder");
     scene.CreateObject("ItemFolder");
-    scene.CreateObject("SpawnHunterController")->AddComponent<SpawnHunterController>();
+    auto* hunters =
+        scene.CreateObject("SpawnHunterController")->AddComponent<SpawnHunterController>();
+    hunters->hunterPrefab = HunterTemplate();
+    hunters->particlePrefab = SpawnEffectTemplate();
     scene.CreateObject("SpawnItemController")
         ->AddComponent<SpawnItemController>()
         ->powerItemPrefab = CrystalTemplate();

@@ -1,0 +1,188 @@
+#include "content/HunterTemplates.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/chasers/Hunter.h"
+#include "game/chasers/HunterAILeg.h"
+#include "game/chasers/HunterInAir.h"
+#include "game/chasers/HunterJumpSensor.h"
+#include "game/chasers/HunterLeg.h"
+#include "game/chasers/HunterStackChecker.h"
+#include "game/chasers/KyleDead.h"
+#include "game/chasers/KyleRed.h"
+#include "game/chasers/legacy/KyleAILeg.h"
+#include "game/chasers/legacy/KyleJumpSensor.h"
+#include "game/chasers/legacy/KyleLeg.h"
+
+namespace dash {
+
+namespace {
+
+MaterialRef MakeMaterial(const char* name, Color color) {
+    return std::make_shared<Material>(Material{name, color});
+}
+
+/// A box-shaped stand-in with no collider, for effects.
+GameObject* AddShape(GameObject& parent, const char* name, const Vector3& at,
+                     const Vector3& size, const MaterialRef& material) {
+    GameObject* o = CreateGameObject(name, &parent.transform());
+    o->transform().SetLocalPosition(at);
+    o->transform().SetLocalScale(size);
+    auto* renderer = o->AddComponent<MeshRenderer>();
+    renderer->mesh = UnitBoxMesh();
+    renderer->material = material;
+    return o;
+}
+
+AnimationClipDef Clip(const char* name, float length, bool loop, float rootSpeed,
+                      const ClipPose& pose) {
+    AnimationClipDef clip;
+    clip.name = name;
+    clip.length = length;
+    clip.loop = loop;
+    clip.rootSpeed = rootSpeed;
+    clip.pose = pose;
+    return clip;
+}
+
+}  // namespace
+
+AnimatorControllerRef ChaserController() {
+    static const AnimatorControllerRef controller = [] {
+        using P = AnimatorParameterType;
+        AnimatorControllerDef def;
+        def.name = "Chaser";
+        def.parameters = {{"Forward", P::Float}, {"Turn", P::Float},   {"Jump", P::Float},
+                          {"JumpLeg", P::Float}, {"OnGround", P::Bool}, {"Death", P::Trigger}};
+        // The walk's root speed matches the agent's 3.5: the older motor turns it into
+        // velocity; the current one leaves the carrying to the agent.
+        AnimationClipDef idle =
+            Clip("Idle", 2.0f, true, 0, ClipPose{.armSwing = 3, .hipsBob = 0.01f});
+        AnimationClipDef walk =
+            Clip("Walk", 0.9f, true, 3.5f,
+                 ClipPose{.spineLean = 8, .legSwing = 30, .kneeSwing = 35, .armSwing = 25,
+                          .elbowBend = 20, .hipsBob = 0.04f});
+        AnimationClipDef rise =
+            Clip("Rise", 1, true, 0, ClipPose{.legLead = 25, .kneeBend = 40, .armRaise = 50});
+        AnimationClipDef fall =
+            Clip("Fall", 1, true, 0, ClipPose{.legLead = 10, .kneeBend = 20, .armRaise = 80});
+        AnimationClipDef death =
+            Clip("Death", 1.2f, false, 0,
+                 ClipPose{.spineLean = 70, .headPitch = 30, .kneeBend = 80, .armForward = 40,
+                          .hipsDrop = 0.6f});
+        AnimatorStateDef grounded;
+        grounded.name = "Grounded";
+        grounded.motion.blendParameter = "Forward";
+        grounded.motion.clips = {{0, idle}, {1, walk}};
+        grounded.motion.turnParameter = "Turn";
+        grounded.motion.mirrorParameter = "JumpLeg";
+        AnimatorStateDef airborne;
+        airborne.name = "Airborne";
+        airborne.motion.blendParameter = "Jump";
+        airborne.motion.clips = {{-10, fall}, {10, rise}};
+        AnimatorStateDef dead;
+        dead.name = "Death";
+        dead.motion.clips = {{0, death}};
+        def.states = {grounded, airborne, dead};
+        def.defaultState = "Grounded";
+        def.transitions = {
+            {"", "Death", {{ConditionMode::If, "Death"}}},
+            {"Grounded", "Airborne", {{ConditionMode::IfNot, "OnGround"}}},
+            {"Airborne", "Grounded", {{ConditionMode::If, "OnGround"}}},
+        };
+        return AnimatorController::Create(std::move(def));
+    }();
+    return controller;
+}
+
+GameObject* BuildChaserBody(GameObject& o) {
+    static const PhysicsMaterialRef slippery =
+        std::make_shared<PhysicsMaterial>(PhysicsMaterial{0, 0});
+    static const MaterialRef skin = MakeMaterial("Chaser", {0.25f, 0.3f, 0.45f, 1});
+    auto* body = o.AddComponent<Rigidbody>();
+    body->mass = 1;
+    body->constraints = Rigidbody::FreezeRotation;
+    auto* capsule = o.AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->radius = 0.35f;
+    capsule->height = 1.8f;
+    capsule->SetMaterial(slippery);
+    o.AddComponent<Animator>()->SetController(ChaserController());
+    o.AddComponent<AudioSource>();
+    auto* agent = o.AddComponent<NavMeshAgent>();
+    agent->speed = 3.5f;
+    agent->angularSpeed = 120;
+    agent->acceleration = 8;
+    agent->radius = 0.5f;
+    agent->height = 1.8f;
+    return AddShape(o, "Body", {0, 0.9f, 0}, {0.6f, 1.8f, 0.4f}, skin);
+}
+
+TemplateRef HunterTemplate() {
+    static const TemplateRef hunter = std::make_shared<ObjectTemplate>(ObjectTemplate{
+        "Hunter", [](GameObject& o) {
+            static const MaterialRef red = MakeMaterial("ChaserRed", {0.85f, 0.1f, 0.1f, 1});
+            static const ClipRef jumpSound = MakeClip("se_hunter_jump", 0.3f);
+            static const ClipRef sparkSound = MakeClip("se_spark", 0.6f);
+            o.tag = "Hunter";
+            GameObject* skin = BuildChaserBody(o);
+            o.AddComponent<HunterLeg>()->seJump = jumpSound;
+            o.AddComponent<HunterAILeg>();
+            o.AddComponent<Hunter>();
+            // On the root: its ray starts half a unit up and ahead of the feet, just
+            // outside the capsule, and meets walls between knee and hip height.
+            o.AddComponent<HunterJumpSensor>();
+            o.AddComponent<HunterInAir>();
+            o.AddComponent<HunterStackChecker>();
+            auto* dead = o.AddComponent<KyleDead>();
+            dead->sparkPrefab = SparkTemplate();
+            dead->seSpark = sparkSound;
+            auto* variant = o.AddComponent<KyleRed>();
+            variant->materialRed = red;
+            variant->kyleRenderer = skin->GetComponent<MeshRenderer>();
+        }});
+    return hunter;
+}
+
+TemplateRef KyleTemplate() {
+    static const TemplateRef kyle = std::make_shared<ObjectTemplate>(ObjectTemplate{
+        "Kyle", [](GameObject& o) {
+            static const ClipRef jumpSound = MakeClip("se_kyle_jump", 0.3f);
+            o.tag = "Kyle";
+            BuildChaserBody(o);
+            o.AddComponent<KyleLeg>();
+            o.AddComponent<KyleAILeg>()->clipJump = jumpSound;
+            GameObject* sensor = CreateGameObject("JumpSensor", &o.transform());
+            sensor->transform().SetLocalPosition({0, 0.7f, 0.6f});
+            auto* volume = sensor->AddComponent<BoxCollider>();
+            volume->size = {0.6f, 0.6f, 0.5f};
+            volume->SetTrigger(true);
+            sensor->AddComponent<KyleJumpSensor>();
+        }});
+    return kyle;
+}
+
+TemplateRef SpawnEffectTemplate() {
+    static const TemplateRef effect = std::make_shared<ObjectTemplate>(ObjectTemplate{
+        "SpawnEffect", [](GameObject& o) {
+            static const MaterialRef glow = MakeMaterial("SpawnEffect", {0.6f, 0.3f, 1, 0.5f});
+            AddShape(o, "Ring", {0, -0.9f, 0}, {1.6f, 0.1f, 1.6f}, glow);
+            AddShape(o, "Column", {0, 0, 0}, {0.8f, 2.0f, 0.8f}, glow);
+        }});
+    return effect;
+}
+
+TemplateRef SparkTemplate() {
+    static const TemplateRef spark = std::make_shared<ObjectTemplate>(ObjectTemplate{
+        "Spark", [](GameObject& o) {
+            static const MaterialRef flash = MakeMaterial("Spark", {1, 0.9f, 0.3f, 1});
+            AddShape(o, "Flash", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, flash);
+            AddShape(o, "FlashCross", {0, 0, 0}, {0.9f, 0.15f, 0.15f}, flash);
+        }});
+    return spark;
+}
+
+}  // namespace dash

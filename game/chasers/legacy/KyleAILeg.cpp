@@ -1,0 +1,37 @@
+#include "game/chasers/legacy/KyleAILeg.h"
+
+#include "engine/nav/NavMeshAgent.h"
+#include "game/chasers/legacy/KyleLeg.h"
+
+namespace dash {
+
+void KyleAILeg::Start() {
+    agent_ = gameObject().GetComponent<NavMeshAgent>();
+    character_ = gameObject().GetComponent<KyleLeg>();
+    audioSource = gameObject().GetComponent<AudioSource>();
+    if (agent_) {
+        agent_->updateRotation = false;
+        agent_->updatePosition = true;
+    }
+    jump = false;
+}
+
+void KyleAILeg::Update() {
+    if (!agent_ || !character_) return;
+    if (GameObject* t = target.Get()) {
+        if (agent_->enabled() && agent_->isOnNavMesh())
+            agent_->SetDestination(t->transform().position());
+        character_->Move(agent_->enabled() ? agent_->desiredVelocity() : vec3::zero, false, jump);
+        if (jump) {
+            if (audioSource) audioSource->PlayOneShot(clipJump);
+            agent_->SetEnabled(false);
+            jump = false;
+        }
+    } else {
+        character_->Move(vec3::zero, false, false);
+        agent_->SetEnabled(false);
+    }
+    if (character_->m_IsGrounded) agent_->SetEnabled(true);
+}
+
+}  // namespace dash

@@ -1,0 +1,48 @@
+// Fixture for chaser tests: the walled yard of WorldTest with a runner (tag
+// "Player", a bare object unless a test gives it more), a spawn cloud over
+// the yard and a match controller whose isPlaying the tests switch.
+#pragma once
+
+#include "WorldFixture.h"
+#include "content/HunterTemplates.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/chasers/Hunter.h"
+#include "game/chasers/HunterAILeg.h"
+#include "game/chasers/HunterLeg.h"
+#include "game/match/GameController.h"
+#include "game/world/SpawnCloud.h"
+
+namespace dash::test {
+
+class ChaserTest : public WorldTest {
+protected:
+    /// The yard (plus `extra`), a runner at `runnerAt`, a cloud over the yard
+    /// and a match controller; one frame runs, so everything has started.
+    void LoadChaserYard(Vector3 runnerAt, const std::function<void(Scene&)>& extra = {}) {
+        LoadYard(extra);
+        runner = CreateGameObject("Player");
+        runner->tag = "Player";
+        runner->transform().SetPosition(runnerAt);
+        GameObject* cloudObject = CreateGameObject("SpawnCloud");
+        cloudObject->transform().SetPosition({20, 30, 20});
+        cloudObject->transform().SetLocalScale({38, 1, 38});
+        cloud = cloudObject->AddComponent<SpawnCloud>();
+        cloud->sizeStepWide = 2;
+        game = CreateGameObject("GameController")->AddComponent<GameController>();
+        Frames(1);
+    }
+    /// A chaser from the play scene's template, started (one frame runs).
+    GameObject* AddHunter(Vector3 at, Quaternion rotation = kIdentity) {
+        GameObject* h = Instantiate(*HunterTemplate(), at, rotation);
+        Frames(1);
+        return h;
+    }
+    void Play(bool on) { game->isPlaying = on; }
+
+    GameObject* runner = nullptr;
+    SpawnCloud* cloud = nullptr;
+    GameController* game = nullptr;
+};
+
+}  // namespace dash::test
