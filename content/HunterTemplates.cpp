@@ -21,6 +21,11 @@ namespace dash {
 
 namespace {
 
+// The navmesh lies up to one voxel (0.2) above the ground it was built from, and the
+// agent holds the body there: the ground ray must reach that far below the feet with
+// room to spare, or a walking chaser would read airborne now and then.
+constexpr float kChaserGroundCheck = 0.45f;
+
 MaterialRef MakeMaterial(const char* name, Color color) {
     return std::make_shared<Material>(Material{name, color});
 }
@@ -55,8 +60,9 @@ AnimatorControllerRef ChaserController() {
         using P = AnimatorParameterType;
         AnimatorControllerDef def;
         def.name = "Chaser";
+        // A chaser starts standing: "OnGround" is on until the motor says otherwise.
         def.parameters = {{"Forward", P::Float}, {"Turn", P::Float},   {"Jump", P::Float},
-                          {"JumpLeg", P::Float}, {"OnGround", P::Bool}, {"Death", P::Trigger}};
+                          {"JumpLeg", P::Float}, {"OnGround", P::Bool, 1}, {"Death", P::Trigger}};
         // The walk's root speed matches the agent's 3.5: the older motor turns it into
         // velocity; the current one leaves the carrying to the agent.
         AnimationClipDef idle =
@@ -129,7 +135,9 @@ TemplateRef HunterTemplate() {
             static const ClipRef sparkSound = MakeClip("se_spark", 0.6f);
             o.tag = "Hunter";
             GameObject* skin = BuildChaserBody(o);
-            o.AddComponent<HunterLeg>()->seJump = jumpSound;
+            auto* leg = o.AddComponent<HunterLeg>();
+            leg->seJump = jumpSound;
+            leg->m_GroundCheckDistance = kChaserGroundCheck;
             o.AddComponent<HunterAILeg>();
             o.AddComponent<Hunter>();
             // On the root: its ray starts half a unit up and ahead of the feet, just
@@ -153,7 +161,7 @@ TemplateRef KyleTemplate() {
             static const ClipRef jumpSound = MakeClip("se_kyle_jump", 0.3f);
             o.tag = "Kyle";
             BuildChaserBody(o);
-            o.AddComponent<KyleLeg>();
+            o.AddComponent<KyleLeg>()->m_GroundCheckDistance = kChaserGroundCheck;
             o.AddComponent<KyleAILeg>()->clipJump = jumpSound;
             GameObject* sensor = CreateGameObject("JumpSensor", &o.transform());
             sensor->transform().SetLocalPosition({0, 0.7f, 0.6f});

@@ -51,7 +51,15 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
 
 Vector3 NavMeshAgent::desiredVelocity() const {
     const dtCrowdAgent* ag = CrowdOf(*this);
-    return ag ? ToVec(ag->nvel) : Vector3(0);
+    if (!ag) return Vector3(0);
+    if (holdingAtLink_ && link_.valid) {
+        // Waiting at a link: it wants to go across, toward the link's end.
+        Vector3 across = link_.endPos - ToVec(ag->npos);
+        across.y = 0;
+        const float length = glm::length(across);
+        if (length > 1e-3f) return across * (speed / length);
+    }
+    return ToVec(ag->nvel);
 }
 
 Vector3 NavMeshAgent::velocity() const {

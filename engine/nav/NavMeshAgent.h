@@ -13,6 +13,10 @@
 // CompleteOffMeshLink(), a Warp() or a ResetPath(). A new destination given while it
 // waits there does not release it: it is where the agent walks on from the link's end.
 //
+// An agent that moves an object carrying a dynamic Rigidbody holds the body on the
+// surface: each time it places the object it also stops the body, so gravity builds
+// no speed between placements (the mesh can lie a little above the ground).
+//
 // avoidancePriority (0 most important .. 99 least) maps onto the crowd's separation
 // weight: a lower value pushes others aside and yields less itself.
 #pragma once
@@ -22,6 +26,7 @@
 namespace dash {
 
 class NavWorld;
+class Rigidbody;
 
 class NavMeshAgent : public Component {
 public:
@@ -51,6 +56,8 @@ public:
     /// the mesh or `target` has no mesh point within 4 units across and 50 up or down.
     /// While held at a link it only keeps `target` for after CompleteOffMeshLink().
     bool SetDestination(const Vector3& target);
+    /// The crowd's steering velocity; while waiting at a link, across it (horizontally,
+    /// toward its end, at `speed`), so that a motor faces the jump.
     Vector3 desiredVelocity() const;
     Vector3 velocity() const;
     bool hasPath() const;
@@ -89,6 +96,7 @@ private:
     Vector3 destination_{0, 0, 0};
     Vector3 lastPlaced_{0, 0, 0};  // the object position the agent last wrote or read
     OffMeshLinkData link_;
+    Handle<Rigidbody> body_;  // the object's rigidbody, found when enabled
     // Crowd parameters last sent, to notice changes of the public fields.
     float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
     int sentPriority_ = -1;

@@ -18,6 +18,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshCache.h"
+#include "engine/physics/Physics.h"
 
 namespace dash {
 
@@ -207,6 +208,7 @@ void NavWorld::Register(NavMeshAgent& agent) {
     agent.hasDestination_ = false;
     agent.holdingAtLink_ = false;
     agent.link_ = {};
+    agent.body_ = agent.gameObject().GetComponent<Rigidbody>();
     Place(agent, agent.transform().position());
 }
 
@@ -244,7 +246,10 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     pendingLink_[index] = 0;
     RememberSent(agent, agent.speed);
     Vector3 placed = ToVec(snapped);
-    if (agent.updatePosition) agent.transform().SetPosition(placed);
+    if (agent.updatePosition) {
+        agent.transform().SetPosition(placed);
+        HoldBody(agent);
+    }
     agent.lastPlaced_ = agent.transform().position();
     if (agent.hasDestination_) RequestTarget(agent, agent.destination_);
     return true;
@@ -433,12 +438,19 @@ bool NavWorld::HoldAtLink(NavMeshAgent& agent, const float* corner, dtPolyRef li
     return true;
 }
 
+// The agent, not gravity, keeps a dynamic body on the surface while it places it.
+void NavWorld::HoldBody(NavMeshAgent& agent) {
+    Rigidbody* body = agent.body_.Get();
+    if (body && !body->isKinematic) body->SetVelocity(vec3::zero);
+}
+
 void NavWorld::PlaceObject(NavMeshAgent& agent, float dt) {
     const dtCrowdAgent* ag = CrowdAgent(agent);
     Transform& t = agent.transform();
     if (agent.updatePosition) {
         t.SetPosition(ToVec(ag->npos));
         agent.lastPlaced_ = t.position();
+        HoldBody(agent);
     }
     if (agent.updateRotation) {
         Vector3 v(ag->vel[0], 0, ag->vel[2]);

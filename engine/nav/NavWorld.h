@@ -88,6 +88,7 @@ private:
     bool HoldAtLink(NavMeshAgent& agent, const float* corner, dtPolyRef link);
     bool NearLinkEnd(const NavMeshAgent& agent, const float* position) const;
     void PlaceObject(NavMeshAgent& agent, float dt);
+    void HoldBody(NavMeshAgent& agent);
 
     DetourMeshPtr mesh_;
     dtNavMeshQuery* query_ = nullptr;

@@ -38,6 +38,24 @@ protected:
         Frames(1);
         return h;
     }
+    /// A bare motor: rigid body, capsule, the chasers' animator, audio source
+    /// and HunterLeg with its default settings; no agent, no driver.
+    HunterLeg* AddMotor(Vector3 at, Quaternion rotation = kIdentity) {
+        GameObject* o = CreateGameObject("Motor");
+        o->transform().SetPositionAndRotation(at, rotation);
+        SceneManager::BeginBatch();
+        o->AddComponent<Rigidbody>();
+        auto* capsule = o->AddComponent<CapsuleCollider>();
+        capsule->center = {0, 0.9f, 0};
+        capsule->radius = 0.35f;
+        capsule->height = 1.8f;
+        o->AddComponent<Animator>()->SetController(ChaserController());
+        o->AddComponent<AudioSource>();
+        auto* leg = o->AddComponent<HunterLeg>();
+        leg->seJump = MakeClip("jump", 0.3f);
+        SceneManager::EndBatch();
+        return leg;
+    }
     void Play(bool on) { game->isPlaying = on; }
 
     GameObject* runner = nullptr;
