@@ -56,6 +56,25 @@ protected:
         SceneManager::EndBatch();
         return leg;
     }
+    /// A chaser body with its motor and driver but no brain or recovery; the
+    /// test sets the target. One frame runs.
+    HunterAILeg* AddDriven(Vector3 at) {
+        SceneManager::BeginBatch();
+        GameObject* o = CreateGameObject("Driven");
+        o->tag = "Hunter";
+        o->transform().SetPosition(at);
+        BuildChaserBody(*o);
+        o->AddComponent<HunterLeg>()->m_GroundCheckDistance = 0.45f;
+        auto* driver = o->AddComponent<HunterAILeg>();
+        SceneManager::EndBatch();
+        Frames(1);
+        return driver;
+    }
+    GameObject* AddMarker(Vector3 at) {
+        GameObject* m = CreateGameObject("Marker");
+        m->transform().SetPosition(at);
+        return m;
+    }
     void Play(bool on) { game->isPlaying = on; }
 
     GameObject* runner = nullptr;
