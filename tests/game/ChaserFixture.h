@@ -1,6 +1,7 @@
 // Fixture for chaser tests: the walled yard of WorldTest with a runner (tag
 // "Player", a bare object unless a test gives it more), a spawn cloud over
-// the yard and a match controller whose isPlaying the tests switch.
+// the yard and a match controller whose isPlaying the tests switch (its own
+// start sequence is stopped).
 #pragma once
 
 #include "WorldFixture.h"
@@ -31,6 +32,7 @@ protected:
         cloud->sizeStepWide = 2;
         game = CreateGameObject("GameController")->AddComponent<GameController>();
         Frames(1);
+        game->StopAllSequences();  // play starts when a test says so
     }
     /// A chaser from the play scene's template, started (one frame runs).
     GameObject* AddHunter(Vector3 at, Quaternion rotation = kIdentity) {
