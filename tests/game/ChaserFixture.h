@@ -58,16 +58,18 @@ protected:
         SceneManager::EndBatch();
         return leg;
     }
-    /// A chaser body with its motor and driver but no brain or recovery; the
-    /// test sets the target. One frame runs.
-    HunterAILeg* AddDriven(Vector3 at) {
+    /// A chaser body with its motor and driver, and of the other chaser
+    /// components only `Extra`; the test sets the target. One frame runs.
+    template <class... Extra>
+    HunterAILeg* AddDriven(Vector3 at, Quaternion rotation = kIdentity) {
         SceneManager::BeginBatch();
         GameObject* o = CreateGameObject("Driven");
         o->tag = "Hunter";
-        o->transform().SetPosition(at);
+        o->transform().SetPositionAndRotation(at, rotation);
         BuildChaserBody(*o);
         o->AddComponent<HunterLeg>()->m_GroundCheckDistance = 0.45f;
         auto* driver = o->AddComponent<HunterAILeg>();
+        (o->AddComponent<Extra>(), ...);
         SceneManager::EndBatch();
         Frames(1);
         return driver;
