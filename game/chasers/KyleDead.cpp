@@ -10,6 +10,12 @@ void KyleDead::Start() {
     anim = gameObject().GetComponent<Animator>();
 }
 
+bool KyleDead::HandleMessage(std::string_view message, const MessageArg&) {
+    if (message != "DoDeath") return false;
+    DoDeath();
+    return true;
+}
+
 void KyleDead::DoDeath() {
     // A knock-down is final: a second call would bring in a second replacement.
     if (down_) return;

@@ -23,6 +23,8 @@ public:
 
     void Start() override;
     void DoDeath();
+    /// "DoDeath" reaches DoDeath by name (the power-up sends it to what it strikes).
+    bool HandleMessage(std::string_view message, const MessageArg& arg) override;
 
     bool isDown() const { return down_; }
 
