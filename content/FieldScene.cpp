@@ -1,9 +1,9 @@
 // The play scene "Field": everything a run needs but the city, which the
 // edition setup loads on top.
+#include "content/HunterTemplates.h"
 #include "content/RunnerTemplate.h"
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
-#include "content/HunterTemplates.h"
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
 #include "engine/audio/Audio.h"

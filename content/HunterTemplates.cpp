@@ -31,8 +31,8 @@ MaterialRef MakeMaterial(const char* name, Color color) {
 }
 
 /// A box-shaped stand-in with no collider, for effects.
-GameObject* AddShape(GameObject& parent, const char* name, const Vector3& at,
-                     const Vector3& size, const MaterialRef& material) {
+GameObject* AddShape(GameObject& parent, const char* name, const Vector3& at, const Vector3& size,
+                     const MaterialRef& material) {
     GameObject* o = CreateGameObject(name, &parent.transform());
     o->transform().SetLocalPosition(at);
     o->transform().SetLocalScale(size);
@@ -61,24 +61,29 @@ AnimatorControllerRef ChaserController() {
         AnimatorControllerDef def;
         def.name = "Chaser";
         // A chaser starts standing: "OnGround" is on until the motor says otherwise.
-        def.parameters = {{"Forward", P::Float}, {"Turn", P::Float},   {"Jump", P::Float},
+        def.parameters = {{"Forward", P::Float}, {"Turn", P::Float},       {"Jump", P::Float},
                           {"JumpLeg", P::Float}, {"OnGround", P::Bool, 1}, {"Death", P::Trigger}};
         // The walk's root speed matches the agent's 3.5: the older motor turns it into
         // velocity; the current one leaves the carrying to the agent.
         AnimationClipDef idle =
             Clip("Idle", 2.0f, true, 0, ClipPose{.armSwing = 3, .hipsBob = 0.01f});
-        AnimationClipDef walk =
-            Clip("Walk", 0.9f, true, 3.5f,
-                 ClipPose{.spineLean = 8, .legSwing = 30, .kneeSwing = 35, .armSwing = 25,
-                          .elbowBend = 20, .hipsBob = 0.04f});
+        AnimationClipDef walk = Clip("Walk", 0.9f, true, 3.5f,
+                                     ClipPose{.spineLean = 8,
+                                              .legSwing = 30,
+                                              .kneeSwing = 35,
+                                              .armSwing = 25,
+                                              .elbowBend = 20,
+                                              .hipsBob = 0.04f});
         AnimationClipDef rise =
             Clip("Rise", 1, true, 0, ClipPose{.legLead = 25, .kneeBend = 40, .armRaise = 50});
         AnimationClipDef fall =
             Clip("Fall", 1, true, 0, ClipPose{.legLead = 10, .kneeBend = 20, .armRaise = 80});
-        AnimationClipDef death =
-            Clip("Death", 1.2f, false, 0,
-                 ClipPose{.spineLean = 70, .headPitch = 30, .kneeBend = 80, .armForward = 40,
-                          .hipsDrop = 0.6f});
+        AnimationClipDef death = Clip("Death", 1.2f, false, 0,
+                                      ClipPose{.spineLean = 70,
+                                               .headPitch = 30,
+                                               .kneeBend = 80,
+                                               .armForward = 40,
+                                               .hipsDrop = 0.6f});
         AnimatorStateDef grounded;
         grounded.name = "Grounded";
         grounded.motion.blendParameter = "Forward";
@@ -156,20 +161,20 @@ TemplateRef HunterTemplate() {
 }
 
 TemplateRef KyleTemplate() {
-    static const TemplateRef kyle = std::make_shared<ObjectTemplate>(ObjectTemplate{
-        "Kyle", [](GameObject& o) {
-            static const ClipRef jumpSound = MakeClip("se_kyle_jump", 0.3f);
-            o.tag = "Kyle";
-            BuildChaserBody(o);
-            o.AddComponent<KyleLeg>()->m_GroundCheckDistance = kChaserGroundCheck;
-            o.AddComponent<KyleAILeg>()->clipJump = jumpSound;
-            GameObject* sensor = CreateGameObject("JumpSensor", &o.transform());
-            sensor->transform().SetLocalPosition({0, 0.7f, 0.6f});
-            auto* volume = sensor->AddComponent<BoxCollider>();
-            volume->size = {0.6f, 0.6f, 0.5f};
-            volume->SetTrigger(true);
-            sensor->AddComponent<KyleJumpSensor>();
-        }});
+    static const TemplateRef kyle = std::make_shared<ObjectTemplate>(
+        ObjectTemplate{"Kyle", [](GameObject& o) {
+                           static const ClipRef jumpSound = MakeClip("se_kyle_jump", 0.3f);
+                           o.tag = "Kyle";
+                           BuildChaserBody(o);
+                           o.AddComponent<KyleLeg>()->m_GroundCheckDistance = kChaserGroundCheck;
+                           o.AddComponent<KyleAILeg>()->clipJump = jumpSound;
+                           GameObject* sensor = CreateGameObject("JumpSensor", &o.transform());
+                           sensor->transform().SetLocalPosition({0, 0.7f, 0.6f});
+                           auto* volume = sensor->AddComponent<BoxCollider>();
+                           volume->size = {0.6f, 0.6f, 0.5f};
+                           volume->SetTrigger(true);
+                           sensor->AddComponent<KyleJumpSensor>();
+                       }});
     return kyle;
 }
 

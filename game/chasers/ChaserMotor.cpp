@@ -50,8 +50,8 @@ void ChaserMotor::CheckGroundStatus() {
 }
 
 void ChaserMotor::ApplyExtraTurnRotation() {
-    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) *
-                                                        Clamp01(m_ForwardAmount);
+    const float turnSpeed = m_StationaryTurnSpeed +
+                            (m_MovingTurnSpeed - m_StationaryTurnSpeed) * Clamp01(m_ForwardAmount);
     transform().RotateAroundUp(m_TurnAmount * turnSpeed * Time::deltaTime());
 }
 
@@ -77,7 +77,8 @@ void ChaserMotor::UpdateAnimator(const Vector3& move) {
     m_Animator->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
     m_Animator->SetBool("OnGround", m_IsGrounded);
     if (!m_IsGrounded) m_Animator->SetFloat("Jump", m_Rigidbody->velocity().y);
-    const float cycle = m_Animator->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
+    const float cycle =
+        m_Animator->GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
     const float runCycle = cycle - std::floor(cycle);
     const float jumpLeg = (runCycle < k_Half ? 1 : -1) * m_ForwardAmount;
     if (m_IsGrounded) m_Animator->SetFloat("JumpLeg", jumpLeg);

@@ -20,14 +20,14 @@ class Rigidbody;
 
 class ChaserMotor : public Component {
 public:
-    float m_MovingTurnSpeed = 360;      ///< degrees per second at full forward amount
-    float m_StationaryTurnSpeed = 180;  ///< degrees per second when not moving forward
-    float m_JumpPower = 12;             ///< take-off speed, units per second
-    float m_GravityMultiplier = 2;      ///< gravity factor while airborne [Limit: 1..4]
-    float m_RunCycleLegOffset = 0.2f;   ///< phase offset for the leading leg, in cycles
-    float m_AnimSpeedMultiplier = 1;    ///< playback speed while walking on ground
-    float m_GroundCheckDistance = 0.3f; ///< length of the ground ray, from 0.1 above the feet
-    bool m_IsGrounded = false;          ///< read by the driver and the recovery components
+    float m_MovingTurnSpeed = 360;       ///< degrees per second at full forward amount
+    float m_StationaryTurnSpeed = 180;   ///< degrees per second when not moving forward
+    float m_JumpPower = 12;              ///< take-off speed, units per second
+    float m_GravityMultiplier = 2;       ///< gravity factor while airborne [Limit: 1..4]
+    float m_RunCycleLegOffset = 0.2f;    ///< phase offset for the leading leg, in cycles
+    float m_AnimSpeedMultiplier = 1;     ///< playback speed while walking on ground
+    float m_GroundCheckDistance = 0.3f;  ///< length of the ground ray, from 0.1 above the feet
+    bool m_IsGrounded = false;           ///< read by the driver and the recovery components
 
     /// `move` is a world-space vector of any length (scaled down to 1 when
     /// longer); `crouch` only blocks jumping.

@@ -14,7 +14,8 @@ void Hunter::Awake() {
 
 void Hunter::Start() {
     FindLinks();
-    if (auto* agent = gameObject().GetComponent<NavMeshAgent>()) agent->avoidancePriority = Random::Range(1, 100);
+    if (auto* agent = gameObject().GetComponent<NavMeshAgent>())
+        agent->avoidancePriority = Random::Range(1, 100);
     MakeMarker("HunterTarget", FolderTransform(hunterTargetFolder));
     SetTargetToNear();
 }

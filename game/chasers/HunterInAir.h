@@ -19,10 +19,10 @@ class Rigidbody;
 
 class HunterInAir : public Component {
 public:
-    static constexpr float kAirPush = 2;               ///< forward force while airborne
-    static constexpr float kMaxAirSpeed = 3;           ///< horizontal speed cap, units per second
-    static constexpr float kMaxAirTime = 5;            ///< seconds before the rescue
-    static constexpr float kRescueGroundCheck = 50;    ///< ground-ray length of the rescue
+    static constexpr float kAirPush = 2;             ///< forward force while airborne
+    static constexpr float kMaxAirSpeed = 3;         ///< horizontal speed cap, units per second
+    static constexpr float kMaxAirTime = 5;          ///< seconds before the rescue
+    static constexpr float kRescueGroundCheck = 50;  ///< ground-ray length of the rescue
 
     bool isFalldown = false;
     bool isOnOffMeshLink = false;

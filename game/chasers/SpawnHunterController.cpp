@@ -101,8 +101,8 @@ Sequence SpawnHunterController::SpawnHunterWithParticle(Handle<GameObject> place
     if (!at || IsAlreadyExist(at->transform().position())) co_return;
     Handle<GameObject> effect;
     if (particlePrefab)
-        effect = Instantiate(*particlePrefab, at->transform().position() + Vector3(0, 1, 0),
-                             kIdentity);
+        effect =
+            Instantiate(*particlePrefab, at->transform().position() + Vector3(0, 1, 0), kIdentity);
     GameObject* hunter = SpawnHunter(at->transform());
     if (hunter && effect) effect->transform().SetParent(&hunter->transform(), true);
     co_await WaitForSeconds(kParticleLifetime);

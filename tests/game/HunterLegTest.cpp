@@ -34,8 +34,8 @@ TEST_F(HunterLegTest, MoveIsScaledDownToOneOnlyWhenLonger) {
         Vector3 move;
         float forward;
     };
-    for (Case c : {Case{{0, 0, 0.5f}, 0.5f}, Case{{0, 0, 3}, 1}, Case{{0, 0, 1}, 1},
-                   Case{{0, 0, 0}, 0}}) {
+    for (Case c :
+         {Case{{0, 0, 0.5f}, 0.5f}, Case{{0, 0, 3}, 1}, Case{{0, 0, 1}, 1}, Case{{0, 0, 0}, 0}}) {
         leg->Move(c.move, false, false);
         EXPECT_NEAR(leg->forwardAmount(), c.forward, 1e-5f) << c.move.z;
         EXPECT_NEAR(leg->turnAmount(), 0, 1e-5f);

@@ -42,8 +42,7 @@ TEST_F(HunterStackCheckerTest, SlowChecksAddUpAndAStepOfThreeResetsThem) {
         float distance;
         float stayTime;
     };
-    for (Step s : {Step{2.5f, 1}, Step{2.99f, 2}, Step{0, 3}, Step{3, 0}, Step{1, 1},
-                   Step{4, 0}}) {
+    for (Step s : {Step{2.5f, 1}, Step{2.99f, 2}, Step{0, 3}, Step{3, 0}, Step{1, 1}, Step{4, 0}}) {
         Check(s.distance);
         EXPECT_NEAR(checker->movingDistance, s.distance, 0.02f);
         EXPECT_FLOAT_EQ(checker->stayTime, s.stayTime) << s.distance;

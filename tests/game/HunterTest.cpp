@@ -23,7 +23,9 @@ protected:
     static GameObject* Target(GameObject* hunter) {
         return hunter->GetComponent<HunterAILeg>()->target.Get();
     }
-    static GameObject* Marker(GameObject* hunter) { return hunter->GetComponent<Hunter>()->marker(); }
+    static GameObject* Marker(GameObject* hunter) {
+        return hunter->GetComponent<Hunter>()->marker();
+    }
 };
 
 TEST_F(HunterTest, HuntsTheRunnerOnlyWhenStrictlyCloserThan40) {

@@ -168,8 +168,8 @@ TEST_F(SpawnHunterControllerTest, OccupiedPlaceIsLoggedAndTheBringInIsDroppedFor
 TEST_F(SpawnHunterControllerTest, RemoveTakesTheFarthestInThreeDimensionsAndTheFirstOfEquals) {
     SpawnHunterController* spawner = LoadWithSpawner({20, 0, 20});
     std::vector<GameObject*> hunters;
-    for (Vector3 at : {Vector3{25, 0, 20}, Vector3{20, 0, 32}, Vector3{20, 12, 20},
-                       Vector3{8, 0, 20}})
+    for (Vector3 at :
+         {Vector3{25, 0, 20}, Vector3{20, 0, 32}, Vector3{20, 12, 20}, Vector3{8, 0, 20}})
         hunters.push_back(
             Instantiate(*HunterTemplate(), at, kIdentity, &spawner->folder()->transform()));
     Physics::SyncTransforms();

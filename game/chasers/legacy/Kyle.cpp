@@ -7,7 +7,8 @@ namespace dash {
 
 void Kyle::Start() {
     FindLinks();
-    if (GameObject* gc = Find("GameController")) gameController = gc->GetComponent<GameController>();
+    if (GameObject* gc = Find("GameController"))
+        gameController = gc->GetComponent<GameController>();
     MakeMarker("KyleTarget", nullptr);
     SetTargetToNear();
 }
