@@ -45,6 +45,8 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
         pair.idB = b->id;
         pair.a = a->collider;
         pair.b = b->collider;
+        pair.bodyA = a->rigidbody;
+        pair.bodyB = b->rigidbody;
         auto velocity = [](const Rigidbody* r) {
             const BodyProxy* body = PhysicsWorld::ProxyOf(r);
             return body ? body->preStepVelocity : Vector3(0);
@@ -100,12 +102,14 @@ void ContactTracker::Send(Phase phase, const ContactPair& pair, bool toA) {
     // A destroyed side ends the contact silently; one that left the world gets Exit only.
     if (!self || !other || self->destroyed() || other->destroyed()) return;
     if (phase != kExit && (!self->inWorld() || !other->inWorld())) return;
-    Rigidbody* selfBody = self->attachedRigidbody();
+    // The bodies come from the pair: looking them up through the hierarchy on
+    // every contact of every step costs more than the rest of the delivery.
+    Rigidbody* selfBody = toA ? pair.bodyA.Get() : pair.bodyB.Get();
     GameObject* receivers[2] = {&self->gameObject(), nullptr};
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
 
     if (!pair.trigger) {
-        Rigidbody* otherBody = other->attachedRigidbody();
+        Rigidbody* otherBody = toA ? pair.bodyB.Get() : pair.bodyA.Get();
         Collision& c = scratch_;
         c.collider = other;
         c.rigidbody = otherBody;

@@ -21,6 +21,10 @@ struct ContactPair {
     uint64_t idA = 0, idB = 0;  // idA < idB
     bool trigger = false;
     Handle<Collider> a, b;
+    /// The bodies the world moved each collider with when the pair was seen (empty
+    /// for a static one); kept so an Exit still reaches a body whose collider has
+    /// since been switched off.
+    Handle<Rigidbody> bodyA, bodyB;
     Vector3 velocityA{0, 0, 0}, velocityB{0, 0, 0};
     uint32_t contactBegin = 0, contactCount = 0;  // in the tracker's contact points, seen by A
     bool SameKey(const ContactPair& o) const {

@@ -256,6 +256,11 @@ TEST_F(PhysicsBodyTest, ChildCollidersMakeOneBodyAndReportOnTheBodysObject) {
     ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.collider, wheels[1]);
     EXPECT_EQ(hit.transform, &cart->transform());
+
+    // A wheel switched off leaves the body; its contact still ends on the body's object.
+    wheels[0]->SetEnabled(false);
+    Frames(2, kStep);
+    EXPECT_EQ(Count("cart:CollisionExit:Ground"), 1);
 }
 
 TEST_F(PhysicsBodyTest, ColliderMovedFromOneBodyToAnotherBelongsToTheNewOne) {
