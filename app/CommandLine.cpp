@@ -25,6 +25,19 @@ bool ParseSeconds(const std::string& text, double min, double max, double& out) 
            std::isfinite(out) && out >= min && out <= max;
 }
 
+/// "1280x720" into width and height, each a whole number within the window limits.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    uint64_t w = 0, h = 0;
+    if (!ParseWhole(text.substr(0, x), kMinWindowSide, kMaxWindowSide, w) ||
+        !ParseWhole(text.substr(x + 1), kMinWindowSide, kMaxWindowSide, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
@@ -34,7 +47,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::ostream& out,
                                     std::ostream& err) {
     CLI::App app{"Dash Off: escape the chasers for 90 seconds"};
-    std::string level, seed, frames, dt;
+    std::string level, seed, frames, dt, screenshotFrame, size;
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
     app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     app.add_option("--product", o.product, "Product name (picks the edition)");
@@ -52,7 +65,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot steer the runner");
     app.add_option("--prefs", o.prefs, "Stored-settings file");
     app.add_option("--summary-json", o.summaryJson, "Write a JSON summary of the run here");
-    app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG (windowed)");
+    app.add_option("--screenshot", o.screenshot,
+                   "Save frame --screenshot-frame as a PNG, then stop (windowed)");
+    app.add_option("--screenshot-frame", screenshotFrame, "The frame --screenshot keeps")
+        ->type_name("N")
+        ->default_str(std::to_string(o.screenshotFrame));
+    app.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0 instead of OpenGL 3.3");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in full screen (F11 switches)");
+    app.add_option("--size", size, "Window size in pixels, each side 64 to 8192")
+        ->type_name("WxH")
+        ->default_str("1280x720");
     app.add_option("--input", o.input, "Play this input script (one timed event per line)");
     try {
         app.parse(argc, argv);
@@ -79,6 +101,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
     }
     if (given("--dt") && !ParseSeconds(dt, kMinFrameSeconds, kMaxFrameSeconds, o.dt))
         return refuse("--dt must be a positive number of seconds, from 0.0001 to 1");
+    if (given("--screenshot-frame")) {
+        if (!ParseWhole(screenshotFrame, 1, kMaxFrames, whole))
+            return refuse("--screenshot-frame must be a whole number from 1 to 1000000");
+        o.screenshotFrame = static_cast<int64_t>(whole);
+    }
+    if (given("--size") && !ParseSize(size, o.width, o.height))
+        return refuse("--size must be WxH, each side a whole number from 64 to 8192 pixels");
     return std::nullopt;
 }
 

@@ -21,6 +21,11 @@ struct PlayOptions {
     std::string prefs;  ///< empty: the user's data directory
     std::string summaryJson;
     std::string screenshot;
+    int64_t screenshotFrame = 180;  ///< the frame --screenshot keeps: 3 s of 1/60 s frames
+    bool gles = false;              ///< an OpenGL ES 3.0 context (the phone's API)
+    bool fullscreen = false;
+    int width = 1280;  ///< window size in pixels (--size WxH)
+    int height = 720;
     std::string input;  ///< input script to play (engine/input/InputScript.h); empty: none
 };
 
@@ -30,6 +35,9 @@ inline constexpr double kMinFrameSeconds = 0.0001;
 inline constexpr double kMaxFrameSeconds = 1;
 /// Exit code for arguments refused here (CLI11's own refusals keep its codes).
 inline constexpr int kBadArguments = 2;
+/// Window sides allowed by --size.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
 
 /// Parses argv. Returns the exit code to stop with (help, bad arguments),
 /// or nullopt to go on. A number out of range is refused with one line that

@@ -11,6 +11,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/Window.h"
 #include "game/match/GameController.h"
 #include "game/world/AppChanger.h"
 
@@ -82,22 +83,47 @@ int RunGame(const PlayOptions& o) {
         Log::Info("No scene named \"{}\"", o.scene);
         return 2;
     }
-    if (!o.headless) Log::Info("The window is not built yet: running headless");
-    if (o.autoplay) Log::Info("The autopilot is not built yet: the runner stands still");
-    if (!o.screenshot.empty()) Log::Info("Screenshots need the window: none taken");
+    // The window opens before the first scene so that the interface is laid
+    // out for its size. Without a display the demo plays itself headless.
+    Window window;
+    bool autoplay = o.autoplay;
+    if (!o.headless) {
+        std::string why;
+        const WindowOptions windowOptions{o.width, o.height, o.gles, o.fullscreen,
+                                          Application::productName()};
+        if (!window.Open(windowOptions, why)) {
+            Log::Info("No display ({}): running the autopilot demo headless", why);
+            autoplay = true;
+        }
+    }
+    if (autoplay) Log::Info("The autopilot is not built yet: the runner stands still");
+    if (!window.isOpen() && !o.screenshot.empty())
+        Log::Info("Screenshots need the window: none taken");
 
     SceneManager::LoadScene(o.scene);
     engine.ProcessLoads();
     if (!o.input.empty()) engine.System<InputScriptPlayer>().Play(std::move(script));
 
-    HeadlessOptions loop;
-    loop.frameSeconds = o.dt;
-    loop.maxFrames = o.frames;
-    loop.stopWhen = [] {
-        GameController* gc = GameController::instance.Get();
-        return gc && gc->Finished();
-    };
-    int64_t frames = RunHeadless(engine, loop);
+    int64_t frames = 0;
+    if (window.isOpen()) {
+        WindowLoopOptions loop;
+        loop.maxFrames = o.frames;
+        loop.screenshotPath = o.screenshot;
+        loop.screenshotFrame = o.screenshotFrame;
+        // A screenshot is of game time, however slowly the frames are drawn.
+        if (!o.screenshot.empty()) loop.fixedFrameSeconds = o.dt;
+        frames = RunWindowed(engine, window, loop);
+        window.Close();
+    } else {
+        HeadlessOptions loop;
+        loop.frameSeconds = o.dt;
+        loop.maxFrames = o.frames;
+        loop.stopWhen = [] {
+            GameController* gc = GameController::instance.Get();
+            return gc && gc->Finished();
+        };
+        frames = RunHeadless(engine, loop);
+    }
 
     if (!o.summaryJson.empty() &&
         !WriteTextFile(o.summaryJson,

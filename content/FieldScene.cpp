@@ -7,6 +7,7 @@
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
 #include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
 #include "game/audio/QuarnVoice.h"
@@ -109,6 +110,7 @@ void BuildCameraRig(Scene& scene) {
     GameObject* camera = scene.CreateObject("MainCamera", &pivot->transform());
     camera->tag = "MainCamera";
     camera->transform().SetLocalPosition({0, 0, -6});
+    camera->AddComponent<Camera>()->fieldOfView = 60;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "content/cities/CityStyles.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/world/AppChanger.h"
 
@@ -25,6 +26,11 @@ void BuildCityScene(Scene& scene, const CityLayout& layout) {
         materials[k] = std::make_shared<Material>(Material{
             layout.name + CityPieceKindName(static_cast<CityPiece::Kind>(k)), {c.x, c.y, c.z, 1}});
     }
+    // The city's light and sky, beside its root.
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform().SetLocalRotation(Euler(50, -35, 0));
+    sun->AddComponent<Light>();
+    sun->AddComponent<Environment>();
     MeshRef box = UnitBoxMesh();
     for (const CityPiece& piece : layout.pieces) {
         GameObject* parent = piece.kind == CityPiece::Kind::Fence ? fenceRoot : root;

@@ -1,0 +1,220 @@
+#include "engine/platform/Window.h"
+
+#include <epoxy/gl.h>
+// epoxy first: SDL's OpenGL header must not define the GL names itself.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlEvents.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace dash {
+
+namespace {
+
+constexpr int kMinSide = 64, kMaxSide = 8192;
+constexpr int kDefaultFrameRate = 60;
+
+/// Places every rectangle of the user interface again, parents first.
+void LayoutInterface() {
+    ForEachObject(
+        [](GameObject& o) {
+            if (auto* rect = o.GetComponent<RectTransform>()) rect->Layout();
+            return true;
+        },
+        true);
+}
+
+}  // namespace
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool padsStarted = false;
+    bool gles = false;
+    int pixelWidth = 0, pixelHeight = 0;
+    SdlEventReader events;
+    std::vector<uint8_t> pixels;
+
+    void ReadSize() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+        events.SetWindowSize(w, h, pixelWidth, pixelHeight);
+        if (pixelWidth > 0 && pixelHeight > 0 &&
+            (pixelWidth != Screen::width() || pixelHeight != Screen::height())) {
+            Screen::SetSize(pixelWidth, pixelHeight);
+            LayoutInterface();
+        }
+    }
+};
+
+Window::Window() : state_(std::make_unique<State>()) {}
+
+Window::~Window() {
+    Close();
+}
+
+bool Window::isOpen() const {
+    return state_->window != nullptr;
+}
+
+bool Window::gles() const {
+    return state_->gles;
+}
+
+bool Window::Open(const WindowOptions& options, std::string& why) {
+    Close();
+    State& s = *state_;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    s.videoStarted = true;
+    // Game pads are welcome but not needed.
+    s.padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!s.padsStarted) Log::Info("Window: no game pad support ({})", SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+
+    const int w = std::clamp(options.width, kMinSide, kMaxSide);
+    const int h = std::clamp(options.height, kMinSide, kMaxSide);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!s.window) {
+        why = SDL_GetError();
+        Close();
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        why = std::string(options.gles ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") +
+              SDL_GetError();
+        Close();
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    s.gles = !epoxy_is_desktop_gl();
+    // Vertical sync where the display has it; the loop keeps the pace otherwise.
+    SDL_GL_SetSwapInterval(1);
+
+    std::unique_ptr<RenderBackend> backend = MakeGlBackend();
+    if (!backend) {
+        why = "the OpenGL context cannot run the renderer";
+        Close();
+        return false;
+    }
+    Engine::Get().System<RenderSystem>().SetBackend(std::move(backend));
+    s.ReadSize();
+    Log::Info("Window: {}x{}{}", s.pixelWidth, s.pixelHeight, s.gles ? " (OpenGL ES)" : "");
+    return true;
+}
+
+void Window::Close() {
+    State& s = *state_;
+    if (s.context) {
+        // The backend's GL objects go while their context is still current.
+        SDL_GL_MakeCurrent(s.window, s.context);
+        if (Engine::Exists())
+            if (auto* renderer = Engine::Get().FindSystem<RenderSystem>())
+                renderer->SetBackend(nullptr);
+        SDL_GL_DeleteContext(s.context);
+        s.context = nullptr;
+    }
+    s.events.CloseControllers();
+    if (s.window) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+    }
+    if (s.padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.padsStarted = s.videoStarted = false;
+}
+
+void Window::PumpEvents() {
+    State& s = *state_;
+    if (!s.window) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            Application::Quit();
+            continue;
+        }
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            s.ReadSize();
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+             (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            const bool full = SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            s.ReadSize();
+            continue;
+        }
+        s.events.Read(e);
+    }
+}
+
+void Window::Present() {
+    if (state_->window) SDL_GL_SwapWindow(state_->window);
+}
+
+bool Window::SaveScreenshot(const std::string& path) {
+    State& s = *state_;
+    if (!s.window || !Engine::Exists()) return false;
+    auto* renderer = Engine::Get().FindSystem<RenderSystem>();
+    if (!renderer || !renderer->backend().ReadScreen(s.pixelWidth, s.pixelHeight, s.pixels)) {
+        Log::Info("Screenshot: the screen cannot be read");
+        return false;
+    }
+    return WritePng(path, s.pixelWidth, s.pixelHeight, s.pixels);
+}
+
+int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& options) {
+    int64_t frames = 0;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (window.isOpen() && !Application::quitRequested()) {
+        window.PumpEvents();
+        if (Application::quitRequested()) break;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        double dt = options.fixedFrameSeconds;
+        if (dt <= 0) dt = frames == 0 ? 1.0 / kDefaultFrameRate : (now - last) / frequency;
+        last = now;
+        engine.RunFrame(dt);
+        ++frames;
+        const bool shoot = !options.screenshotPath.empty() && frames >= options.screenshotFrame;
+        if (shoot) window.SaveScreenshot(options.screenshotPath);
+        window.Present();
+        if (options.afterFrame) options.afterFrame(frames);
+        if (shoot || (options.maxFrames >= 0 && frames >= options.maxFrames)) break;
+        if (options.fixedFrameSeconds > 0) continue;
+        // Keep to the frame-rate target when the display does not.
+        const int target =
+            Application::targetFrameRate() > 0 ? Application::targetFrameRate() : kDefaultFrameRate;
+        const double spent = (SDL_GetPerformanceCounter() - now) / frequency;
+        const double wait = 1.0 / target - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+    return frames;
+}
+
+}  // namespace dash

@@ -1,0 +1,79 @@
+// The windowed loop: an SDL2 window with an OpenGL 3.3 core context (or,
+// asked for, an OpenGL ES 3.0 one, the phone's API), the renderer's OpenGL
+// backend, and the frame loop that reads the window's events into the
+// engine's input, runs the frame and shows it.
+//
+//   Window window;
+//   if (std::string why; !window.Open({.gles = true}, why)) ... // no display: headless
+//   RunWindowed(engine, window, {.screenshotPath = "shot.png", .screenshotFrame = 180});
+//
+// Keys: F11 (or Alt+Return) switches full screen. The window is resizable;
+// the screen size (engine/core/Screen.h) follows it and the user interface
+// is laid out again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+
+namespace dash {
+
+struct WindowOptions {
+    int width = Screen::kDefaultWidth;  ///< pixels [Limit: 64..8192]
+    int height = Screen::kDefaultHeight;
+    bool gles = false;  ///< an OpenGL ES 3.0 context instead of OpenGL 3.3 core
+    bool fullscreen = false;
+    std::string title = "Dash Off";
+};
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opens the window and its context and gives the engine's renderer the
+    /// OpenGL backend. False, with `why` set, when there is no display or no
+    /// suitable context; nothing is left open then.
+    bool Open(const WindowOptions& options, std::string& why);
+    /// Takes the backend back from the renderer and closes (also on destruction).
+    void Close();
+    bool isOpen() const;
+
+    /// Reads the waiting window events into the engine's input; a close
+    /// request asks the application to quit.
+    void PumpEvents();
+    /// Shows the frame just drawn.
+    void Present();
+    /// Writes the frame just drawn (before Present) as a PNG.
+    bool SaveScreenshot(const std::string& path);
+    /// True when the context is OpenGL ES.
+    bool gles() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+struct WindowLoopOptions {
+    int64_t maxFrames = -1;  ///< stop after this many frames; -1 for none
+    /// Every frame this long in game time, drawn as fast as possible (for
+    /// screenshots and measurements); 0 runs in real time at the frame-rate
+    /// target (Application::targetFrameRate, 60 when unset).
+    double fixedFrameSeconds = 0;
+    std::string screenshotPath;  ///< written after frame `screenshotFrame`, then the loop ends
+    int64_t screenshotFrame = 180;
+    /// Called after every frame with its number (counting from 1).
+    std::function<void(int64_t)> afterFrame;
+};
+
+/// Runs frames until the application quits, the window is closed, or a
+/// frame limit or screenshot ends it. Returns the number of frames run.
+int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& options);
+
+}  // namespace dash

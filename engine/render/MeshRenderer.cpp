@@ -1,0 +1,37 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/Registry.h"
+
+namespace dash {
+
+namespace {
+std::vector<MeshRenderer*> gRenderers;
+}
+
+// Swap-and-pop: the order of renderers does not matter (the renderer sorts
+// them into batches), and a city unloads a thousand at once.
+void MeshRenderer::OnEnable() {
+    render_detail::Join(gRenderers, this, slot_);
+}
+
+void MeshRenderer::OnDisable() {
+    if (slot_ < 0 || slot_ >= static_cast<int>(gRenderers.size()) || gRenderers[slot_] != this) {
+        slot_ = -1;
+        return;
+    }
+    MeshRenderer* last = gRenderers.back();
+    gRenderers[slot_] = last;
+    last->slot_ = slot_;
+    gRenderers.pop_back();
+    slot_ = -1;
+}
+
+MeshRenderer::~MeshRenderer() {
+    OnDisable();
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
+    return gRenderers;
+}
+
+}  // namespace dash

@@ -1,0 +1,78 @@
+// The renderer: each frame's rendering step turns the enabled cameras,
+// renderers, particle systems, the sun and the environment into a
+// RenderFrame and hands it to the backend.
+//
+// Passes, in order: the sun's shadow map (when the sun casts shadows and a
+// main camera exists), the cameras with a target texture, then the cameras
+// on the screen (lowest depth first), the overlay over the last of them.
+// Each pass draws only what lies in its view, and renderers sharing a mesh
+// and a material become one batch (one draw call with many instances).
+//
+// Headless it runs with the null backend, or not at all: nothing creates it
+// unless a window (or a test) asks for it.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+
+namespace dash {
+
+class Camera;
+
+struct RenderStats {
+    int drawCalls = 0;  ///< made by the backend in the last frame
+    int instances = 0;  ///< mesh instances drawn, over every pass
+    int passes = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    /// Shadow map side in pixels (the backend's).
+    static constexpr int kShadowMapSize = 2048;
+
+    RenderSystem();
+    ~RenderSystem() override;
+    /// After everything that fills the overlay in the same step.
+    int Priority() const override { return 100; }
+    void Render() override;
+
+    /// Replaces the backend (null: the null backend). The window gives the
+    /// OpenGL one and takes it back before its context goes.
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+
+    /// What the user interface draws over the scene this frame.
+    Overlay& overlay() { return overlay_; }
+
+    /// Builds the frame the next Render would draw (tests read it).
+    void BuildFrame(RenderFrame& frame);
+    const RenderFrame& lastFrame() const { return frame_; }
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Item;
+    void GatherItems();
+    void AddScenePass(RenderFrame& frame, const Camera& camera, bool overlayHere);
+    void AddShadowPass(RenderFrame& frame, const Camera& focus);
+    /// Adds the batches of the items inside `viewProjection`'s view to the pass.
+    void AddBatches(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection,
+                    bool shadowCasters);
+    void AddParticles(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection);
+    const Bounds& BoundsOf(const MeshRef& mesh);
+
+    std::unique_ptr<RenderBackend> backend_;
+    Overlay overlay_;
+    RenderFrame frame_;
+    RenderStats stats_;
+    std::vector<Item> items_;
+    std::vector<Camera*> cameras_;
+    std::unordered_map<const Mesh*, std::pair<std::weak_ptr<const Mesh>, Bounds>> bounds_;
+};
+
+}  // namespace dash
