@@ -129,7 +129,8 @@ MeshRef CapsuleMesh(float radius, float height, int segments) {
         std::vector<std::pair<float, float>> latitudes;  // (centre height, angle)
         for (int i = 1; i <= rings; ++i)
             latitudes.push_back({half, 3.14159265f / 2 * (1 - float(i) / rings)});
-        for (int i = 0; i < rings; ++i)
+        // A capsule no taller than its width is a sphere: one equator.
+        for (int i = half > 1e-5f ? 0 : 1; i < rings; ++i)
             latitudes.push_back({-half, -3.14159265f / 2 * float(i) / rings});
         int top = AddVertex(*m, {0, height / 2, 0}, {0, 1, 0}, {0.5f, 1});
         int previous = -1;

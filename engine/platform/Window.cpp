@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -75,11 +76,24 @@ bool Window::gles() const {
 bool Window::Open(const WindowOptions& options, std::string& why) {
     Close();
     State& s = *state_;
+    // SDL would fall back to its invisible "offscreen" driver; that is no
+    // display for a player. Asked for by name (SDL_VIDEODRIVER), it is fine.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         return false;
     }
     s.videoStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        why = "no video driver reaches a screen";
+        Close();
+        return false;
+    }
     // Game pads are welcome but not needed.
     s.padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!s.padsStarted) Log::Info("Window: no game pad support ({})", SDL_GetError());
@@ -122,7 +136,8 @@ bool Window::Open(const WindowOptions& options, std::string& why) {
     }
     Engine::Get().System<RenderSystem>().SetBackend(std::move(backend));
     s.ReadSize();
-    Log::Info("Window: {}x{}{}", s.pixelWidth, s.pixelHeight, s.gles ? " (OpenGL ES)" : "");
+    Log::Info("Window: {}x{}{} on {}", s.pixelWidth, s.pixelHeight, s.gles ? " (OpenGL ES)" : "",
+              SDL_GetCurrentVideoDriver());
     return true;
 }
 

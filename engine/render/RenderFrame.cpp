@@ -29,6 +29,7 @@ void RenderFrame::Clear() {
     particles.clear();
     particleBatches.clear();
     overlay = nullptr;
+    overlayRuns = 0;
 }
 
 int CountDrawCalls(const RenderFrame& frame) {
@@ -36,8 +37,7 @@ int CountDrawCalls(const RenderFrame& frame) {
     for (const RenderPass& pass : frame.passes) {
         calls += static_cast<int>(pass.batchCount + pass.particleBatchCount);
         if (pass.kind == PassKind::Scene && pass.drawSky) ++calls;
-        if (pass.drawOverlay && frame.overlay)
-            calls += static_cast<int>(frame.overlay->runs().size());
+        if (pass.drawOverlay) calls += static_cast<int>(frame.overlayRuns);
     }
     return calls;
 }

@@ -98,7 +98,8 @@ struct RenderFrame {
     std::vector<Matrix4> instances;  ///< model matrices
     std::vector<ParticleInstance> particles;
     std::vector<ParticleBatch> particleBatches;
-    const Overlay* overlay = nullptr;
+    const Overlay* overlay = nullptr;  ///< valid while the frame is drawn
+    uint32_t overlayRuns = 0;          ///< runs of the overlay when the frame was built
 
     /// Empties the lists, keeping their memory.
     void Clear();

@@ -62,6 +62,7 @@ void RenderSystem::Render() {
     stats_.passes = static_cast<int>(frame_.passes.size());
     stats_.instances = static_cast<int>(frame_.instances.size());
     overlay_.Clear();
+    frame_.overlay = nullptr;
 }
 
 const Bounds& RenderSystem::BoundsOf(const MeshRef& mesh) {
@@ -209,6 +210,7 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
     frame.screenWidth = Screen::width();
     frame.screenHeight = Screen::height();
     frame.overlay = &overlay_;
+    frame.overlayRuns = static_cast<uint32_t>(overlay_.runs().size());
 
     Lighting& light = frame.lighting;
     light = Lighting{};

@@ -1,0 +1,74 @@
+// Frames per second of a Hard run (30 chasers) at 1280 x 720 in a window
+// on a virtual X server, drawn by Mesa's software renderer, with OpenGL 3.3
+// and with OpenGL ES 3.0, three seconds into the run. A frame is everything
+// the player waits for: the game's step, the drawing and the swap.
+// Budgets: 60 frames per second (16.7 ms a frame) and 100 draw calls.
+#include <chrono>
+#include <filesystem>
+
+#include "BenchBudget.h"
+#include "content/Scenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/platform/VirtualDisplay.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+
+namespace dash {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void BM_HardRunFrame(benchmark::State& state) {
+    const bool gles = state.range(0) != 0;
+    state.SetLabel(gles ? "OpenGL ES 3.0, 1280x720, Hard" : "OpenGL 3.3, 1280x720, Hard");
+    VirtualDisplay display;
+    std::string why;
+    if (!display.Start(why)) {
+        state.SkipWithError(("no virtual display: " + why).c_str());
+        return;
+    }
+    Engine engine;
+    auto cache = std::filesystem::temp_directory_path() / "dash_bench_navcache";
+    std::filesystem::create_directories(cache);
+    engine.System<NavMeshSystem>().SetCacheDirectory(cache.string());
+    Application::SetProductName("Velda Dash Off");
+    PlayerPrefs::Reset();
+    PlayerPrefs::SetString("str_level", "2");
+    Window window;
+    WindowOptions options;
+    options.gles = gles;
+    if (!window.Open(options, why)) {
+        state.SkipWithError(("no window: " + why).c_str());
+        return;
+    }
+    RegisterScenes();
+    SceneManager::LoadScene("Field");
+    engine.ProcessLoads();
+    auto frame = [&] {
+        window.PumpEvents();
+        engine.RunFrame(1.0 / 60);
+        window.Present();
+    };
+    for (int i = 0; i < 180; ++i) frame();  // three seconds in: the run has started
+
+    double seconds = 0, calls = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        frame();
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        calls += engine.System<RenderSystem>().stats().drawCalls;
+    }
+    const double n = static_cast<double>(state.iterations());
+    bench::ReportAgainstBudget(state, "frame_ms", seconds * 1000 / n, 1000.0 / 60);
+    bench::ReportAgainstBudget(state, "draw_calls", calls / n, 100);
+    state.counters["fps"] = n / seconds;
+    state.counters["instances"] = engine.System<RenderSystem>().stats().instances;
+}
+BENCHMARK(BM_HardRunFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dash
