@@ -1,5 +1,6 @@
 // The play scene "Field": everything a run needs but the city, which the
 // edition setup loads on top.
+#include "content/FieldCameras.h"
 #include "content/HunterTemplates.h"
 #include "content/RunnerTemplate.h"
 #include "content/Scenes.h"
@@ -7,11 +8,9 @@
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
 #include "engine/audio/Audio.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
 #include "game/audio/QuarnVoice.h"
-#include "game/cameras/SimpleAutoCam.h"
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
@@ -93,6 +92,8 @@ void BuildHud(Scene& scene) {
     jump->AddComponent<Image>()->color = {1, 1, 1, 0.4f};
     jump->AddComponent<OnScreenButton>();
     hud->controlRig = rig;
+
+    BuildCameraHud(scene, canvas, rig);
 }
 
 void BuildRunner(Scene& scene) {
@@ -100,17 +101,6 @@ void BuildRunner(Scene& scene) {
     // Designed at the first edition's start; the edition setup moves it to its own.
     runner->transform().SetPosition(Editions()[0].runnerPosition);
     BuildRunner(*runner);
-}
-
-void BuildCameraRig(Scene& scene) {
-    GameObject* rig = scene.CreateObject("AutoCam");
-    rig->AddComponent<SimpleAutoCam>();
-    GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
-    pivot->transform().SetLocalPosition({0, 1.8f, 0});
-    GameObject* camera = scene.CreateObject("MainCamera", &pivot->transform());
-    camera->tag = "MainCamera";
-    camera->transform().SetLocalPosition({0, 0, -6});
-    camera->AddComponent<Camera>()->fieldOfView = 60;
 }
 
 }  // namespace
@@ -132,6 +122,7 @@ void BuildFieldScene(Scene& scene) {
     BuildHud(scene);
     BuildRunner(scene);
     BuildCameraRig(scene);
+    BuildRadar(scene);
 
     GameObject* cloud = scene.CreateObject("SpawnCloud");
     cloud->AddComponent<SpawnCloud>()->waypointPrefab = WaypointMarkerTemplate();

@@ -98,6 +98,29 @@ Transform* Transform::Find(std::string_view name) const {
     return nullptr;
 }
 
+int Transform::GetSiblingIndex() const {
+    const Scene* scene = gameObject_->scene();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) -
+                                siblings.begin());
+    }
+    if (!scene) return 0;
+    auto& roots = scene->roots_;
+    return static_cast<int>(std::find(roots.begin(), roots.end(), gameObject_) - roots.begin());
+}
+
+void Transform::SetAsLastSibling() {
+    auto toEnd = [](auto& list, auto* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) std::rotate(it, it + 1, list.end());
+    };
+    if (parent_)
+        toEnd(parent_->children_, this);
+    else if (Scene* scene = gameObject_->scene())
+        toEnd(scene->roots_, gameObject_);
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(*this)) {

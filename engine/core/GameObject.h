@@ -108,6 +108,11 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[index]; }
     const std::vector<Transform*>& children() const { return children_; }
+    /// Place among the parent's children (or the scene's roots); drawn in that order.
+    int GetSiblingIndex() const;
+    /// Moves to the end of the parent's children (or the scene's roots), so
+    /// that it is drawn over its siblings.
+    void SetAsLastSibling();
     /// The direct child with this name, or nullptr.
     Transform* Find(std::string_view name) const;
     bool IsChildOf(const Transform& other) const;

@@ -54,4 +54,14 @@ void ToggleGroup::NotifyToggleOn(Toggle& t) {
         if (other != &t) other->SetIsOn(false);
 }
 
+void Dropdown::SetValue(int index) {
+    int last = std::max(static_cast<int>(options.size()) - 1, 0);
+    index = std::clamp(index, 0, last);
+    if (index == value_) return;
+    value_ = index;
+    auto handlers = onValueChanged;  // a handler may change the list
+    for (auto& h : handlers)
+        if (h) h(index);
+}
+
 }  // namespace dash

@@ -1,4 +1,4 @@
-// User-interface state: labels, images, sliders, buttons, toggles.
+// User-interface state: labels, images, sliders, buttons, toggles, drop-down lists.
 //
 // These hold what the screen shows; the renderer draws them and the pointer
 // routing (engine/ui/PointerEvents.h) drives buttons and toggles. Everything
@@ -87,6 +87,21 @@ public:
 
 private:
     std::vector<Handle<Toggle>> toggles_;
+};
+
+/// A drop-down list: one of `options` is selected. Picking an entry (the
+/// renderer's list, or SetValue) runs the handlers when the choice changes.
+class Dropdown : public Component {
+public:
+    std::vector<std::string> options;
+    std::vector<std::function<void(int)>> onValueChanged;
+    /// The selected entry's index (0 while the list is empty).
+    int value() const { return value_; }
+    /// Selects entry `index`, clamped to the list; handlers run on a change.
+    void SetValue(int index);
+
+private:
+    int value_ = 0;
 };
 
 }  // namespace dash

@@ -49,5 +49,25 @@ TEST_F(TransformTest, ParentingToOwnDescendantIsRefused) {
     EXPECT_TRUE(Log::Contains("cannot become a child"));
 }
 
+TEST_F(SceneTest, LastSiblingMovesToTheEndOfItsParentOrOfTheRoots) {
+    GameObject* parent = CreateGameObject("parent");
+    GameObject* a = CreateGameObject("a", &parent->transform());
+    GameObject* b = CreateGameObject("b", &parent->transform());
+    GameObject* c = CreateGameObject("c", &parent->transform());
+    a->transform().SetAsLastSibling();
+    EXPECT_EQ(parent->transform().children(),
+              (std::vector<Transform*>{&b->transform(), &c->transform(), &a->transform()}));
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 2);
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 0);
+    a->transform().SetAsLastSibling();  // already last: stays
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 2);
+
+    GameObject* other = CreateGameObject("other");
+    parent->transform().SetAsLastSibling();
+    const auto& roots = SceneManager::GetActiveScene()->rootObjects();
+    EXPECT_EQ(roots.back(), parent);
+    EXPECT_EQ(other->transform().GetSiblingIndex() + 1, parent->transform().GetSiblingIndex());
+}
+
 }  // namespace
 }  // namespace dash

@@ -131,5 +131,33 @@ TEST_F(UiTest, TopmostTargetTakesThePressAndEventsBubbleToParents) {
     EXPECT_EQ(UiInput::Raycast({5, 5}), nullptr);
 }
 
+TEST_F(UiTest, LastSiblingIsTheTopmostTarget) {
+    RectTransform* first = Box("First", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    first->gameObject().AddComponent<Image>();
+    RectTransform* second = Box("Second", canvas, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    second->gameObject().AddComponent<Image>();
+    EXPECT_EQ(UiInput::Raycast({640, 360}), &second->gameObject());
+    first->transform().SetAsLastSibling();
+    EXPECT_EQ(UiInput::Raycast({640, 360}), &first->gameObject());
+}
+
+TEST_F(UiTest, DropdownSelectionIsClampedAndReportedOnChange) {
+    auto* list = CreateGameObject("List")->AddComponent<Dropdown>();
+    list->options = {"Standard", "Forward", "Side"};
+    std::vector<int> reported;
+    list->onValueChanged.push_back([&](int i) { reported.push_back(i); });
+    struct Case {
+        int asked, selected;
+    };
+    for (Case c : {Case{2, 2}, Case{2, 2}, Case{7, 2}, Case{-3, 0}, Case{1, 1}}) {
+        list->SetValue(c.asked);
+        EXPECT_EQ(list->value(), c.selected) << c.asked;
+    }
+    EXPECT_EQ(reported, (std::vector<int>{2, 0, 1}));  // repeats of the selection are not reported
+    list->options.clear();
+    list->SetValue(4);
+    EXPECT_EQ(list->value(), 0);
+}
+
 }  // namespace
 }  // namespace dash

@@ -1,0 +1,112 @@
+#include "content/FieldCameras.h"
+
+#include "content/UiBuilder.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Widgets.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/FinishCamStarter.h"
+#include "game/cameras/SimpleAutoCam.h"
+#include "game/cameras/SimpleFinishCam.h"
+#include "game/cameras/SimpleProtectCameraFromWallClip.h"
+#include "game/cameras/TurnDotTypeChanger.h"
+#include "game/minimap/MapView.h"
+#include "game/minimap/MiniMapCamera.h"
+
+namespace dash {
+
+namespace {
+
+constexpr float kPivotHeight = 1.8f;  // the pivot at the runner's head
+constexpr float kCameraDistance = 6;  // near setting; far doubles it
+constexpr float kMarkerSize = 6;      // pixels, on the 100-pixel map
+
+TemplateRef MarkerTemplate(const char* name, const char* tag, Color color) {
+    return std::make_shared<ObjectTemplate>(
+        ObjectTemplate{name, [tag, color](GameObject& o) {
+                           o.tag = tag;
+                           o.layer = 5;  // UI
+                           auto* rt = o.AddComponent<RectTransform>();
+                           rt->sizeDelta = {kMarkerSize, kMarkerSize};
+                           auto* image = o.AddComponent<Image>();
+                           image->color = color;
+                           image->raycastTarget = false;
+                       }});
+}
+
+}  // namespace
+
+TemplateRef CrystalMarkerTemplate() {
+    static const TemplateRef marker =
+        MarkerTemplate("MarkerCrystal", "MarkerCrystal", {0.35f, 0.9f, 1.0f, 1});
+    return marker;
+}
+
+TemplateRef HeartMarkerTemplate() {
+    static const TemplateRef marker =
+        MarkerTemplate("MarkerHeart", "MarkerHeart", {1.0f, 0.35f, 0.5f, 1});
+    return marker;
+}
+
+GameObject* BuildCameraRig(Scene& scene) {
+    GameObject* rig = scene.CreateObject("AutoCam");
+    rig->AddComponent<SimpleAutoCam>();
+    rig->AddComponent<SimpleProtectCameraFromWallClip>();
+    // The closing shot waits, off, for key F.
+    rig->AddComponent<SimpleFinishCam>()->SetEnabled(false);
+    rig->AddComponent<FinishCamStarter>();
+    GameObject* pivot = scene.CreateObject("Pivot", &rig->transform());
+    pivot->transform().SetLocalPosition({0, kPivotHeight, 0});
+    GameObject* camera = scene.CreateObject("MainCamera", &pivot->transform());
+    camera->tag = "MainCamera";
+    camera->transform().SetLocalPosition({0, 0, -kCameraDistance});
+    camera->AddComponent<Camera>()->fieldOfView = 60;
+    return rig;
+}
+
+void BuildRadar(Scene& scene) {
+    GameObject* frame = scene.CreateObject("RaderFrame");
+    GameObject* radar = scene.CreateObject("MiniMapCamera");
+    radar->AddComponent<MiniMapCamera>()->m_RaderFrame = frame;
+}
+
+void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {
+    const Vector2 topRight{1, 1}, bottomRight{1, 0}, centre{0.5f, 0.5f};
+
+    // The map: 100 pixels square, so that the city's rectangle fills it.
+    GameObject* map = ui::AddRect(scene, canvas, "ImageMap", topRight, {-80, -80}, {100, 100});
+    auto* mapImage = map->AddComponent<Image>();
+    mapImage->color = {0.15f, 0.2f, 0.25f, 0.7f};
+    mapImage->raycastTarget = false;
+    GameObject* player = ui::AddRect(scene, map, "MarkerPlayer", centre, {0, 0}, {8, 8});
+    auto* playerImage = player->AddComponent<Image>();
+    playerImage->color = {1, 0.9f, 0.2f, 1};
+    playerImage->raycastTarget = false;
+    auto* view = map->AddComponent<MapView>();
+    view->imageMap = map;
+    view->markerPlayer = playerImage;
+    view->markerPrefabs = {CrystalMarkerTemplate(), HeartMarkerTemplate()};
+
+    // The camera-distance button, beside the jump button (hidden with it at the end).
+    Button* cameraButton = ui::AddButton(scene, controls, "ButtonCamera", "LabelCamera", "CAMERA",
+                                         bottomRight, {-330, 110}, {130, 70});
+    auto* cameraController = cameraButton->gameObject().AddComponent<CameraController>();
+    cameraController->clipClick = MakeClip("se_click", 0.2f);
+    Handle<CameraController> controller = cameraController;
+    cameraButton->onClick.push_back([controller] {
+        if (CameraController* c = controller.Get()) c->DoChangeCamera();
+    });
+
+    // The chase camera's turning rule, under the map.
+    GameObject* rule =
+        ui::AddRect(scene, canvas, "DropdownTurnDotType", topRight, {-80, -152}, {140, 32});
+    rule->AddComponent<Image>()->color = {1, 1, 1, 0.5f};
+    auto* list = rule->AddComponent<Dropdown>();
+    list->options = {"Standard", "Forward", "Side"};
+    Handle<TurnDotTypeChanger> changer = rule->AddComponent<TurnDotTypeChanger>();
+    list->onValueChanged.push_back([changer](int) {
+        if (TurnDotTypeChanger* c = changer.Get()) c->TurnDotTypeChanged();
+    });
+}
+
+}  // namespace dash
