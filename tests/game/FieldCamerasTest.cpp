@@ -1,0 +1,81 @@
+// The play scene's cameras and maps as the scene builds them.
+#include "FieldFixture.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Widgets.h"
+#include "game/cameras/CameraController.h"
+#include "game/cameras/SimpleAutoCam.h"
+#include "game/cameras/SimpleFinishCam.h"
+#include "game/cameras/SimpleProtectCameraFromWallClip.h"
+#include "game/minimap/MapView.h"
+
+namespace dash {
+namespace {
+
+using test::FieldTest;
+
+TEST_F(FieldTest, RigCarriesTheChaseWallClipAndIdleFinishCameras) {
+    LoadField();
+    GameObject* camera = FindWithTag("MainCamera");
+    ASSERT_NE(camera, nullptr);
+    Transform* pivot = camera->transform().parent();
+    ASSERT_NE(pivot, nullptr);
+    GameObject& rig = pivot->parent()->gameObject();
+    auto* chase = rig.GetComponent<SimpleAutoCam>();
+    ASSERT_NE(chase, nullptr);
+    EXPECT_EQ(chase->Cam(), &camera->transform());
+    EXPECT_EQ(chase->Pivot(), pivot);
+    EXPECT_EQ(chase->Target(), &game().Player()->transform());
+    auto* clip = rig.GetComponent<SimpleProtectCameraFromWallClip>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->defaultDistance(), 6);
+    auto* finish = rig.GetComponent<SimpleFinishCam>();
+    ASSERT_NE(finish, nullptr);
+    EXPECT_FALSE(finish->enabled());
+}
+
+TEST_F(FieldTest, StoredFarSettingDoublesTheDistanceAndTheButtonSwitchesBack) {
+    PlayerPrefs::SetString("str_cameraID", "1");
+    LoadField();
+    auto* clip = FindObjectOfType<SimpleProtectCameraFromWallClip>();
+    EXPECT_FLOAT_EQ(clip->m_OriginalDist, 12);
+    EXPECT_TRUE(Log::Contains("cameraID:1"));
+    AudioSource* effects = Find("SoundController")->GetComponent<AudioSource>();
+    const int clicks = effects->oneShotCount();
+    Find("ButtonCamera")->GetComponent<Button>()->Click();
+    EXPECT_FLOAT_EQ(clip->m_OriginalDist, 6);
+    EXPECT_EQ(PlayerPrefs::GetString("str_cameraID"), "0");
+    EXPECT_EQ(effects->oneShotCount(), clicks + 1);
+}
+
+TEST_F(FieldTest, TurningRuleListShowsTheChaseCamerasRule) {
+    LoadField();
+    auto* list = Find("DropdownTurnDotType")->GetComponent<Dropdown>();
+    EXPECT_EQ(list->value(), static_cast<int>(SimpleAutoCam::TurnDotType::Forward));
+    list->SetValue(2);
+    EXPECT_EQ(FindObjectOfType<SimpleAutoCam>()->m_TurnDotType, SimpleAutoCam::TurnDotType::Side);
+}
+
+TEST_F(FieldTest, CrystalsOfTheStartHaveMarkersUnderTheRunnersMarker) {
+    LoadField();
+    const size_t crystals = FindGameObjectsWithTag("Crystal").size();
+    ASSERT_GT(crystals, 0u);
+    Frames(kFramesPerSecond * 12 / 10);  // 1.2 s
+    EXPECT_EQ(FindGameObjectsWithTag("MarkerCrystal").size(), crystals);
+    GameObject* map = Find("ImageMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->transform().children().back()->gameObject().name, "MarkerPlayer");
+}
+
+TEST_F(FieldTest, KeyFStartsTheClosingShot) {
+    LoadField();
+    auto* finish = FindObjectOfType<SimpleFinishCam>();
+    Input::PressKey(Key::F);
+    Frames(1);
+    Input::ReleaseKey(Key::F);
+    Frames(1);
+    EXPECT_TRUE(finish->enabled());
+}
+
+}  // namespace
+}  // namespace dash
