@@ -49,7 +49,7 @@ TEST_F(TransformTest, ParentingToOwnDescendantIsRefused) {
     EXPECT_TRUE(Log::Contains("cannot become a child"));
 }
 
-TEST_F(SceneTest, LastSiblingMovesToTheEndOfItsParentOrOfTheRoots) {
+TEST_F(TransformTest, LastSiblingMovesToTheEndOfItsParentOrOfTheRoots) {
     GameObject* parent = CreateGameObject("parent");
     GameObject* a = CreateGameObject("a", &parent->transform());
     GameObject* b = CreateGameObject("b", &parent->transform());
