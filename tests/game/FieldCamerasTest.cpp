@@ -34,6 +34,16 @@ TEST_F(FieldTest, RigCarriesTheChaseWallClipAndIdleFinishCameras) {
     EXPECT_FALSE(finish->enabled());
 }
 
+TEST_F(FieldTest, ChaseCameraSwingsFromTheRunnersFrontToBehindItDuringTheStart) {
+    LoadField();
+    Transform& rig = FindObjectOfType<SimpleAutoCam>()->transform();
+    const Transform& runner = game().Player()->transform();
+    EXPECT_LT(glm::dot(rig.forward(), runner.forward()), -0.99f);  // placed facing the runner
+    SkipStart();
+    EXPECT_GT(glm::dot(rig.forward(), runner.forward()), 0.98f);
+    EXPECT_LT(glm::distance(rig.position(), runner.position()), 0.5f);
+}
+
 TEST_F(FieldTest, StoredFarSettingDoublesTheDistanceAndTheButtonSwitchesBack) {
     PlayerPrefs::SetString("str_cameraID", "1");
     LoadField();

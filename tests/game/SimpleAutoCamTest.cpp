@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CameraFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/cameras/SimpleAutoCam.h"
 #include "game/cameras/TurnDotTypeChanger.h"
@@ -241,6 +242,21 @@ TEST_F(SimpleAutoCamTest, RigFindsTheRunnerAndFollowsInItsPhysicsSteps) {
     EXPECT_EQ(cam->Cam(), &cam->transform().GetChild(0)->GetChild(0)->gameObject().transform());
     Frames(30);
     EXPECT_GT(cam->transform().position().x, 9);
+}
+
+TEST_F(SimpleAutoCamTest, RigCameraIsTheCameraComponentBelowIt) {
+    GameObject* rig = CreateGameObject("Rig");
+    GameObject* pivot = CreateGameObject("Pivot", &rig->transform());
+    CreateGameObject("Marker", &pivot->transform());  // the first grandchild, not a camera
+    GameObject* eye = CreateGameObject("Eye", &pivot->transform());
+    eye->AddComponent<Camera>();
+    auto* cam = rig->AddComponent<SimpleAutoCam>();
+    EXPECT_EQ(cam->Cam(), &eye->transform());
+    EXPECT_EQ(cam->Pivot(), &pivot->transform());
+    // A rig with nothing below it only follows, and says so.
+    auto* bare = CreateGameObject("Bare")->AddComponent<SimpleAutoCam>();
+    EXPECT_EQ(bare->Cam(), nullptr);
+    EXPECT_TRUE(Log::Contains("PivotCameraRig: 'Bare' has no camera below it"));
 }
 
 TEST_F(SimpleAutoCamTest, DropDownShowsAndSetsTheTurningRule) {
