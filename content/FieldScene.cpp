@@ -7,6 +7,7 @@
 #include "content/SoundRig.h"
 #include "content/Templates.h"
 #include "content/UiBuilder.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AlertViewController.h"
@@ -108,16 +109,14 @@ void BuildRunner(Scene& scene) {
 void BuildFieldScene(Scene& scene) {
     GameObject* controller = scene.CreateObject("GameController");
     auto* gc = controller->AddComponent<GameController>();
-    gc->clipReload = MakeClip("se_reload", 0.8f);
-    gc->clipBackToMenu = MakeClip("se_menu", 0.8f);
+    gc->clipReload = sounds::Restart();
+    gc->clipBackToMenu = sounds::BackToMenu();
     controller->AddComponent<Localizer>();
 
     AddSoundRig(scene);
     GameObject* voice = scene.CreateObject("QuarnVoice");
     voice->AddComponent<AudioSource>();
-    voice->AddComponent<QuarnVoice>()->clips = {
-        MakeClip("voice_ready", 1), MakeClip("voice_fight", 1), MakeClip("voice_clear", 1.5f),
-        MakeClip("voice_failed", 1.5f)};
+    voice->AddComponent<QuarnVoice>()->clips = sounds::VoiceLines();
 
     BuildHud(scene);
     BuildRunner(scene);

@@ -1,6 +1,7 @@
 #include "content/RunnerTemplate.h"
 
 #include "content/RunnerController.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -53,13 +54,13 @@ void AddMotor(GameObject& runner) {
     static const PhysicsMaterialRef highFriction =
         std::make_shared<PhysicsMaterial>(PhysicsMaterial{1, 0});
     auto* motor = runner.AddComponent<PlayerCharacter>();
-    motor->seJump = MakeClip("se_jump", 0.4f);
+    motor->seJump = sounds::Jump();
     motor->groundCheckMask = kRunnerGroundMask;
     motor->advancedSettings.zeroFrictionMaterial = zeroFriction;
     motor->advancedSettings.highFrictionMaterial = highFriction;
     auto* feet = runner.AddComponent<FootSound>();
-    feet->clipFootstep = MakeClip("se_footstep", 0.25f);
-    feet->clipFootLanding = MakeClip("se_landing", 0.4f);
+    feet->clipFootstep = sounds::Footstep();
+    feet->clipFootLanding = sounds::Landing();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/SoundRig.h"
 
+#include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "game/audio/BGMController.h"
 #include "game/audio/SoundController.h"
@@ -16,12 +17,11 @@ void AddSoundRig(Scene& scene) {
     musicSource->loop = true;
     musicSource->volume = 0.6f;
     auto* bgm = music->AddComponent<BGMController>();
-    bgm->bgmLoading = MakeClip("bgm_loading", 30);
-    bgm->bgmMenu = MakeClip("bgm_menu", 60);
-    bgm->bgmWin = MakeClip("bgm_win", 8);
-    bgm->bgmLose = MakeClip("bgm_lose", 8);
-    bgm->bgmPlay = {MakeClip("bgm_play_a", 95), MakeClip("bgm_play_b", 95),
-                    MakeClip("bgm_play_c", 95)};
+    bgm->bgmLoading = sounds::LoadingMusic();
+    bgm->bgmMenu = sounds::MenuMusic();
+    bgm->bgmWin = sounds::WinMusic();
+    bgm->bgmLose = sounds::LoseMusic();
+    bgm->bgmPlay = sounds::PlayMusic();
 
     GameObject* effects = scene.CreateObject("SoundController", &switcher->transform());
     effects->AddComponent<AudioSource>();
