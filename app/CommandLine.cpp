@@ -40,6 +40,11 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+std::string FirstScene(const PlayOptions& o, bool windowed) {
+    if (!o.scene.empty()) return o.scene;
+    return windowed ? "Main" : "Field";
+}
+
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
     return ParseCommandLine(argc, argv, o, std::cout, std::cerr);
 }
@@ -49,7 +54,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
     CLI::App app{"Dash Off: escape the chasers for 90 seconds"};
     std::string level, seed, frames, dt, screenshotFrame, size;
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
-    app.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+    app.add_option("--scene", o.scene,
+                   "First scene: Main (title) or Field (a run); default Main in a window, Field "
+                   "headless");
     app.add_option("--product", o.product, "Product name (picks the edition)");
     app.add_option("--lang", o.lang, "System language: en or ja");
     app.add_option("--level", level, "Difficulty for this run: 0, 1 or 2")->type_name("N");

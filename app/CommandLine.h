@@ -10,7 +10,7 @@ namespace dash {
 
 struct PlayOptions {
     bool headless = false;
-    std::string scene = "Field";
+    std::string scene;    ///< empty: "Main" in a window, "Field" headless (FirstScene)
     std::string product;  ///< empty: the build's product name
     std::string lang;     ///< empty: from the locale environment
     int level = -1;       ///< -1: the stored level
@@ -38,6 +38,10 @@ inline constexpr int kBadArguments = 2;
 /// Window sides allowed by --size.
 inline constexpr int kMinWindowSide = 64;
 inline constexpr int kMaxWindowSide = 8192;
+
+/// The scene a run starts in: the one asked for, else the title in a window
+/// and the play scene headless (scripted and test runs go straight to a run).
+std::string FirstScene(const PlayOptions& options, bool windowed);
 
 /// Parses argv. Returns the exit code to stop with (help, bad arguments),
 /// or nullopt to go on. A number out of range is refused with one line that

@@ -5,12 +5,14 @@
 
 #include "app/RunSummary.h"
 #include "content/Scenes.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/HeadlessLoop.h"
+#include "engine/platform/ScriptedInput.h"
 #include "engine/platform/Window.h"
 #include "game/match/GameController.h"
 #include "game/world/AppChanger.h"
@@ -79,7 +81,7 @@ int RunGame(const PlayOptions& o) {
     if (o.level >= 0) PlayerPrefs::SetString("str_level", std::to_string(o.level));
 
     RegisterScenes();
-    if (!SceneManager::HasBuilder(o.scene)) {
+    if (!o.scene.empty() && !SceneManager::HasBuilder(o.scene)) {
         Log::Info("No scene named \"{}\"", o.scene);
         return 2;
     }
@@ -99,10 +101,14 @@ int RunGame(const PlayOptions& o) {
     if (autoplay) Log::Info("The autopilot is not built yet: the runner stands still");
     if (!window.isOpen() && !o.screenshot.empty())
         Log::Info("Screenshots need the window: none taken");
+    // In a window the sound is heard (or, with no sound card, goes to the
+    // dummy driver); headless runs mix without a device, to the same state.
+    if (window.isOpen()) engine.System<AudioSystem>().OpenDevice();
+    const std::string firstScene = FirstScene(o, window.isOpen());
 
-    SceneManager::LoadScene(o.scene);
+    SceneManager::LoadScene(firstScene);
     engine.ProcessLoads();
-    if (!o.input.empty()) engine.System<InputScriptPlayer>().Play(std::move(script));
+    if (!o.input.empty()) PlayInputScript(engine, std::move(script));
 
     int64_t frames = 0;
     if (window.isOpen()) {
@@ -118,9 +124,12 @@ int RunGame(const PlayOptions& o) {
         HeadlessOptions loop;
         loop.frameSeconds = o.dt;
         loop.maxFrames = o.frames;
-        loop.stopWhen = [] {
+        // A run ends with its finish, unless a script still has input for it
+        // (back to the title and into another run, say).
+        const InputScriptPlayer* scriptPlayer = engine.FindSystem<InputScriptPlayer>();
+        loop.stopWhen = [scriptPlayer] {
             GameController* gc = GameController::instance.Get();
-            return gc && gc->Finished();
+            return gc && gc->Finished() && (!scriptPlayer || scriptPlayer->finished());
         };
         frames = RunHeadless(engine, loop);
     }

@@ -60,4 +60,31 @@ Button* AddButton(Scene& scene, GameObject* parent, const char* name, const char
     return button;
 }
 
+Toggle* AddToggle(Scene& scene, GameObject* parent, const char* name, const char* labelName,
+                  const char* caption, ToggleGroup* group, Vector2 anchor, Vector2 at,
+                  Vector2 size) {
+    GameObject* o = AddRect(scene, parent, name, anchor, at, size);
+    o->AddComponent<Image>()->color = {1, 1, 1, 0.85f};
+    auto* toggle = o->AddComponent<Toggle>();
+    toggle->group = group;
+    if (group) group->Register(*toggle);
+    // The checkmark: a square at the left that shows the toggle's state.
+    GameObject* mark =
+        AddRect(scene, o, "Checkmark", {0, 0.5f}, {size.y / 2, 0}, {size.y * 0.5f, size.y * 0.5f});
+    auto* markImage = mark->AddComponent<Image>();
+    markImage->color = {0.95f, 0.55f, 0.15f, 1};
+    markImage->raycastTarget = false;
+    mark->SetActive(false);
+    Handle<GameObject> markHandle = mark;
+    toggle->onValueChanged.push_back([markHandle](bool on) {
+        if (GameObject* m = markHandle.Get()) m->SetActive(on);
+    });
+    GameObject* label =
+        AddRect(scene, o, labelName, {0.5f, 0.5f}, {size.y / 2, 0}, {size.x - size.y, size.y});
+    auto* text = label->AddComponent<Text>();
+    text->text = caption;
+    text->color = {0.1f, 0.1f, 0.1f, 1};
+    return toggle;
+}
+
 }  // namespace dash::ui

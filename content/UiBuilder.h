@@ -22,6 +22,11 @@ Text* AddLabel(Scene& scene, GameObject* parent, const char* name, const char* t
 /// A plain panel with a background (it takes the pointer, so what lies
 /// under it does not).
 GameObject* AddPanel(Scene& scene, GameObject* parent, const char* name, Vector2 size, Color color);
+/// A toggle of `group` with its caption as a child label named `labelName`
+/// and a checkmark that shows while it is on.
+Toggle* AddToggle(Scene& scene, GameObject* parent, const char* name, const char* labelName,
+                  const char* caption, ToggleGroup* group, Vector2 anchor, Vector2 at,
+                  Vector2 size);
 /// A button with its caption as a child label named `labelName`.
 Button* AddButton(Scene& scene, GameObject* parent, const char* name, const char* labelName,
                   const char* caption, Vector2 anchor, Vector2 at, Vector2 size);

@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/VirtualInput.h"
 
@@ -69,6 +71,14 @@ bool ParseNumber(std::string_view token, double& value, std::string& what) {
     return true;
 }
 
+bool IsObjectName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
 /// One NAME=VALUE of a line into `e` (its time and line already set).
 bool ParsePair(std::string_view name, std::string_view value, InputScriptEvent& e,
                std::string& what) {
@@ -87,6 +97,15 @@ bool ParsePair(std::string_view name, std::string_view value, InputScriptEvent& 
         e.value = static_cast<float>(v);
         return true;
     }
+    if (name == "click") {
+        e.kind = InputScriptEvent::Kind::Click;
+        e.name = std::string(value);
+        if (!IsObjectName(value)) {
+            what = "click=" + Quoted(value) + ": an object name has letters, digits, '_', '-', '.'";
+            return false;
+        }
+        return true;
+    }
     std::optional<Key> key = KeyFromName(name);
     if (VirtualInput::IsStandardButton(name)) {
         e.kind = InputScriptEvent::Kind::Button;
@@ -95,7 +114,8 @@ bool ParsePair(std::string_view name, std::string_view value, InputScriptEvent& 
         e.key = *key;
     } else {
         what = "unknown name " + Quoted(name) +
-               " (axes: Horizontal, Vertical, Mouse X, Mouse Y; buttons: Jump, Fire2; or a key)";
+               " (axes: Horizontal, Vertical, Mouse X, Mouse Y; buttons: Jump, Fire2; a key; "
+               "or click)";
         return false;
     }
     if (value == "down" || value == "up") {
@@ -245,6 +265,14 @@ void InputScriptPlayer::BeginFrame() {
                 break;
             case InputScriptEvent::Kind::Key:
                 Input::SetKey(e.key, e.down);
+                break;
+            case InputScriptEvent::Kind::Click:
+                if (!clickHandler_)
+                    Log::Info("Input script line {}: click={} needs the user interface; ignored",
+                              e.line, e.name);
+                else if (!clickHandler_(e.name))
+                    Log::Info("Input script line {}: no active button or toggle named \"{}\"",
+                              e.line, e.name);
                 break;
         }
     }

@@ -13,6 +13,9 @@
 //    virtual button ("Jump", "Fire2") or a key ("Space", "C", "LeftShift",
 //    see KeyName) with the VALUE `down` or `up`. A name may hold a space
 //    ("Mouse X=0.5"); there is no space around `=`.
+//  - `click=NAME`: a click on the active button or toggle whose object is
+//    named NAME (letters, digits, '_', '-', '.'), delivered by the handler
+//    the platform sets (SetClickHandler); one log line when nothing is there.
 //  - `down` counts as pressed in the first frame at or after TIME; `down`
 //    and `up` at the same time are one press.
 //  - `#` starts a comment; blank lines are ignored.
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +35,10 @@
 namespace dash {
 
 struct InputScriptEvent {
-    enum class Kind { Axis, Button, Key };
+    enum class Kind { Axis, Button, Key, Click };
     double time = 0;  ///< seconds since the script started
     Kind kind = Kind::Axis;
-    std::string name;   ///< the axis, button or key name as written
+    std::string name;   ///< the axis, button or key name as written; for clicks the object's
     float value = 0;    ///< axes: -1 .. 1
     bool down = false;  ///< buttons and keys: pressed (else released)
     Key key = Key::Unknown;
@@ -61,14 +65,20 @@ bool LoadInputScript(const std::string& path, InputScript& out, std::string& err
 class InputScriptPlayer : public EngineSystem {
 public:
     int Priority() const override { return -110; }
+    /// Clicks the button or toggle on the object of that name; false when none.
+    using ClickHandler = std::function<bool(std::string_view objectName)>;
+
     /// Starts playing `script`; its time 0 is the current game time.
     void Play(InputScript script);
+    /// Who delivers `click=` events (the user interface; set by the platform).
+    void SetClickHandler(ClickHandler handler) { clickHandler_ = std::move(handler); }
     /// True once every event has been played (or nothing plays).
     bool finished() const { return next_ >= script_.events.size(); }
     void BeginFrame() override;
 
 private:
     InputScript script_;
+    ClickHandler clickHandler_;
     size_t next_ = 0;
     double origin_ = 0;
 };

@@ -114,6 +114,29 @@ GameObject* UiInput::Raycast(const Vector2& p) {
     return top;
 }
 
+bool UiInput::ClickNamed(std::string_view name) {
+    Component* target = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (o.name != name || !o.activeInHierarchy()) return true;
+        for (auto& c : o.components())
+            if ((dynamic_cast<Button*>(c.get()) || dynamic_cast<Toggle*>(c.get())) &&
+                c->isActiveAndEnabled()) {
+                target = c.get();
+                return false;
+            }
+        return true;
+    });
+    if (auto* button = dynamic_cast<Button*>(target)) {
+        button->Click();
+        return true;
+    }
+    if (auto* toggle = dynamic_cast<Toggle*>(target)) {
+        toggle->Click();
+        return true;
+    }
+    return false;
+}
+
 UiSystem::UiSystem() {
     gUi = State{};
 }

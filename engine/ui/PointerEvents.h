@@ -15,6 +15,8 @@
 // the release lands on the same click handler.
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
@@ -58,6 +60,10 @@ public:
     static void PointerUp(const Vector2& position, int pointerId = 0);
     /// The topmost raycast target under a screen point, or nullptr.
     static GameObject* Raycast(const Vector2& position);
+    /// Clicks, at once, the button or toggle on the first active object named
+    /// `name` that has an active and enabled one (scripted runs: what a tap
+    /// on it does, wherever it is on the screen). False when there is none.
+    static bool ClickNamed(std::string_view name);
 };
 
 /// Delivers the queued pointer events, in the input step after the keys.

@@ -31,8 +31,11 @@ void Toggle::SetIsOn(bool on) {
 
 void Toggle::Click() {
     if (!isActiveAndEnabled()) return;
-    if (group && isOn_ && !group->allowSwitchOff) return;
-    SetIsOn(!isOn_);
+    // An "on" toggle of a group that must keep one on stays on.
+    if (!group || !isOn_ || group->allowSwitchOff) SetIsOn(!isOn_);
+    auto handlers = onClick;  // a handler may change the list
+    for (auto& h : handlers)
+        if (h) h();
 }
 
 std::vector<Toggle*> ToggleGroup::toggles() const {

@@ -64,11 +64,15 @@ class Toggle : public Component, public IPointerClickHandler {
 public:
     void OnPointerClick(const PointerEventData&) override { Click(); }
     Handle<ToggleGroup> group;
+    /// Run whenever the value changes, by a click or by code.
     std::vector<std::function<void(bool)>> onValueChanged;
+    /// Run after each click (by the pointer or a script), changed or not.
+    std::vector<std::function<void()>> onClick;
     bool isOn() const { return isOn_; }
     /// Switches; switching on turns the group's other toggles off.
     void SetIsOn(bool on);
-    /// What a click does: switches on (in a group) or flips (alone).
+    /// What a click does: switches on (in a group) or flips (alone), then
+    /// runs onClick (when active and enabled).
     void Click();
 
 private:
