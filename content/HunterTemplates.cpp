@@ -1,5 +1,6 @@
 #include "content/HunterTemplates.h"
 
+#include "content/sounds/SoundBank.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -136,12 +137,10 @@ TemplateRef HunterTemplate() {
     static const TemplateRef hunter = std::make_shared<ObjectTemplate>(ObjectTemplate{
         "Hunter", [](GameObject& o) {
             static const MaterialRef red = MakeMaterial("ChaserRed", {0.85f, 0.1f, 0.1f, 1});
-            static const ClipRef jumpSound = MakeClip("se_hunter_jump", 0.3f);
-            static const ClipRef sparkSound = MakeClip("se_spark", 0.6f);
             o.tag = "Hunter";
             GameObject* skin = BuildChaserBody(o);
             auto* leg = o.AddComponent<HunterLeg>();
-            leg->seJump = jumpSound;
+            leg->seJump = sounds::Jump();
             leg->m_GroundCheckDistance = kChaserGroundCheck;
             o.AddComponent<HunterAILeg>();
             o.AddComponent<Hunter>();
@@ -152,7 +151,7 @@ TemplateRef HunterTemplate() {
             o.AddComponent<HunterStackChecker>();
             auto* dead = o.AddComponent<KyleDead>();
             dead->sparkPrefab = SparkTemplate();
-            dead->seSpark = sparkSound;
+            dead->seSpark = sounds::KnockDown();
             auto* variant = o.AddComponent<KyleRed>();
             variant->materialRed = red;
             variant->kyleRenderer = skin->GetComponent<MeshRenderer>();
@@ -163,11 +162,10 @@ TemplateRef HunterTemplate() {
 TemplateRef KyleTemplate() {
     static const TemplateRef kyle = std::make_shared<ObjectTemplate>(
         ObjectTemplate{"Kyle", [](GameObject& o) {
-                           static const ClipRef jumpSound = MakeClip("se_kyle_jump", 0.3f);
                            o.tag = "Kyle";
                            BuildChaserBody(o);
                            o.AddComponent<KyleLeg>()->m_GroundCheckDistance = kChaserGroundCheck;
-                           o.AddComponent<KyleAILeg>()->clipJump = jumpSound;
+                           o.AddComponent<KyleAILeg>()->clipJump = sounds::Jump();
                            GameObject* sensor = CreateGameObject("JumpSensor", &o.transform());
                            sensor->transform().SetLocalPosition({0, 0.7f, 0.6f});
                            auto* volume = sensor->AddComponent<BoxCollider>();
@@ -194,6 +192,9 @@ TemplateRef SparkTemplate() {
             static const MaterialRef flash = MakeMaterial("Spark", {1, 0.9f, 0.3f, 1});
             AddShape(o, "Flash", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, flash);
             AddShape(o, "FlashCross", {0, 0, 0}, {0.9f, 0.15f, 0.15f}, flash);
+            auto* crackle = o.AddComponent<AudioSource>();
+            crackle->clip = sounds::Spark();
+            crackle->playOnAwake = true;
         }});
     return spark;
 }
