@@ -5,6 +5,7 @@
 #include "content/SoundRig.h"
 #include "content/UiBuilder.h"
 #include "content/sounds/SoundBank.h"
+#include "engine/render/Camera.h"
 #include "game/match/MenuController.h"
 #include "game/world/AppChanger.h"
 
@@ -69,6 +70,7 @@ void BuildMainScene(Scene& scene) {
     // The city behind the title: the edition setup places this camera.
     GameObject* camera = scene.CreateObject("MainCamera");
     camera->tag = "MainCamera";
+    camera->AddComponent<Camera>()->fieldOfView = 60;
 }
 
 }  // namespace dash

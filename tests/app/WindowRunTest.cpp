@@ -92,7 +92,9 @@ protected:
 TEST_P(WindowRunTest, ThreeSecondsIntoARunTheScreenShowsSkyAndCity) {
     VirtualDisplay xvfb;
     if (std::string why; !xvfb.Start(why)) GTEST_SKIP() << "No X server: " << why;
-    Picture shot = Shoot({}, 180);
+    PlayOptions run;
+    run.scene = "Field";  // a window starts at the title otherwise
+    Picture shot = Shoot(run, 180);
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
     EXPECT_TRUE(Log::Contains(GetParam() ? "Window: 1280x720 (OpenGL ES)" : "Window: 1280x720"));
