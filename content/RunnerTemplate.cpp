@@ -6,7 +6,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
 #include "game/player/FootSound.h"
+#include "game/player/PlayerCaught.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerPowerUp.h"
+#include "game/player/PlayerStatistics.h"
+#include "game/player/PlayerUserControl.h"
 
 namespace dash {
 
@@ -63,6 +67,19 @@ void AddMotor(GameObject& runner) {
     feet->clipFootLanding = sounds::Landing();
 }
 
+/// The player's input, capture, the power-up and the score rate.
+void AddControls(GameObject& runner) {
+    runner.AddComponent<PlayerUserControl>();
+    runner.AddComponent<PlayerCaught>();
+    auto* powerUp = runner.AddComponent<PlayerPowerUp>();
+    powerUp->clipPowerUp = MakeClip("se_powerup", 0.6f);
+    powerUp->matNornal = RunnerNormalMaterial();
+    powerUp->matPowerUp = RunnerPowerUpMaterial();
+    if (Transform* body = runner.transform().Find(kRunnerBodyName))
+        powerUp->playerRenderer = body->gameObject().GetComponent<MeshRenderer>();
+    runner.AddComponent<PlayerStatistics>();
+}
+
 }  // namespace
 
 MaterialRef RunnerNormalMaterial() {
@@ -82,6 +99,7 @@ void BuildRunner(GameObject& runner) {
     AddBody(runner);
     AddLooks(runner);
     AddMotor(runner);
+    AddControls(runner);
 }
 
 TemplateRef RunnerTemplate() {

@@ -46,6 +46,12 @@ State gInput;
 void EnsureSystem() {
     if (Engine::Exists()) Engine::Get().System<InputSystem>();
 }
+/// The state, for reading: the current engine's system is made first, so a
+/// read never sees what a previous engine left held.
+const State& Read() {
+    EnsureSystem();
+    return gInput;
+}
 int Index(Key k) {
     return static_cast<int>(k);
 }
@@ -132,13 +138,13 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 bool Input::GetKey(Key k) {
-    return gInput.held[Index(k)];
+    return Read().held[Index(k)];
 }
 bool Input::GetKeyDown(Key k) {
-    return gInput.down[Index(k)];
+    return Read().down[Index(k)];
 }
 bool Input::GetKeyUp(Key k) {
-    return gInput.up[Index(k)];
+    return Read().up[Index(k)];
 }
 
 void Input::SetKey(Key k, bool down) {
@@ -147,19 +153,19 @@ void Input::SetKey(Key k, bool down) {
 }
 
 Vector2 Input::mousePosition() {
-    return gInput.pointer;
+    return Read().pointer;
 }
 Vector2 Input::mouseDelta() {
-    return gInput.pointerDelta;
+    return Read().pointerDelta;
 }
 bool Input::GetMouseButton(int b) {
-    return b >= 0 && b < kMouseButtons && gInput.buttonHeld[b];
+    return b >= 0 && b < kMouseButtons && Read().buttonHeld[b];
 }
 bool Input::GetMouseButtonDown(int b) {
-    return b >= 0 && b < kMouseButtons && gInput.buttonDown[b];
+    return b >= 0 && b < kMouseButtons && Read().buttonDown[b];
 }
 bool Input::GetMouseButtonUp(int b) {
-    return b >= 0 && b < kMouseButtons && gInput.buttonUp[b];
+    return b >= 0 && b < kMouseButtons && Read().buttonUp[b];
 }
 void Input::SetMousePosition(const Vector2& p) {
     EnsureSystem();
@@ -172,11 +178,12 @@ void Input::SetMouseButton(int button, bool down) {
 }
 
 int Input::touchCount() {
-    return gInput.touchCount;
+    return Read().touchCount;
 }
 Touch Input::GetTouch(int index) {
-    if (index < 0 || index >= gInput.touchCount) return {};
-    return gInput.touches[index].touch;
+    const State& s = Read();
+    if (index < 0 || index >= s.touchCount) return {};
+    return s.touches[index].touch;
 }
 void Input::TouchDown(int fingerId, const Vector2& p) {
     Queue(State::Kind::TouchDown, fingerId, true, p);
@@ -189,15 +196,17 @@ void Input::TouchUp(int fingerId, const Vector2& p) {
 }
 
 CursorLockMode Input::cursorLockState() {
-    return gInput.lock;
+    return Read().lock;
 }
 void Input::SetCursorLockState(CursorLockMode mode) {
+    EnsureSystem();
     gInput.lock = mode;
 }
 bool Input::cursorVisible() {
-    return gInput.cursorVisible;
+    return Read().cursorVisible;
 }
 void Input::SetCursorVisible(bool visible) {
+    EnsureSystem();
     gInput.cursorVisible = visible;
 }
 

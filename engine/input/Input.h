@@ -11,6 +11,8 @@
 // every frame the key is held, GetKeyUp in the frame of the release. A press
 // and a release reported before the same frame count as a press (Down and Up
 // in that frame, not held). Named axes and buttons live in VirtualInput.
+// Each engine has its own input: the first report or read in a new engine
+// starts from nothing held.
 #pragma once
 
 #include <optional>

@@ -21,7 +21,13 @@ void PlayerPowerUp::Start() {
     anim_ = gameObject().GetComponent<Animator>();
     audio_ = gameObject().GetComponent<AudioSource>();
     powerHands.clear();
-    for (GameObject* hand : FindGameObjectsWithTag("PowerHand")) powerHands.emplace_back(hand);
+    // Hidden hands count too: the runner's are built switched off.
+    ForEachObject(
+        [this](GameObject& o) {
+            if (o.CompareTag("PowerHand")) powerHands.emplace_back(&o);
+            return true;
+        },
+        /*includeInactive=*/true);
     ResetPowerUp();
 }
 

@@ -32,8 +32,8 @@ public:
     Handle<MeshRenderer> playerRenderer;  ///< the body whose material is swapped
     float powerUpTime = 0;                ///< seconds left; 0 when not powered up
     bool isPowerUp = false;               ///< read by PlayerCaught
-    std::vector<Handle<GameObject>>
-        powerHands;  ///< every "PowerHand", found before the first frame
+    /// Every "PowerHand" object (hidden ones too), found before the first frame.
+    std::vector<Handle<GameObject>> powerHands;
 
     void Start() override;
     void Update() override;

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerUserControl.h"
 #include "game/world/AppChanger.h"
 
 namespace dash {
@@ -28,6 +29,10 @@ class Driver : public Component {
 public:
     Vector3 move{0, 0, 0};
     bool jump = false;
+    /// It stands in for the player input, which it switches off.
+    void Start() override {
+        if (auto* input = gameObject().GetComponent<PlayerUserControl>()) input->SetEnabled(false);
+    }
     void FixedUpdate() override {
         gameObject().GetComponent<PlayerCharacter>()->Move(move, false, jump,
                                                            transform().position() + move * 100.0f);

@@ -113,15 +113,21 @@ TEST(KeyNameTest, EveryKeyHasANameThatLeadsBackToIt) {
     EXPECT_EQ(KeyFromName(""), std::nullopt);
 }
 
-TEST(CursorTest, LockAndVisibilityStartFreeAndShownInANewEngine) {
+TEST(InputEngineTest, ANewEngineReadsNothingHeldBeforeAnyInputIsReported) {
     {
         Engine engine;
+        Input::PressKey(Key::C);
+        Input::SetMouseButton(0, true);
+        Input::TouchDown(1, {5, 5});
         Input::SetCursorLockState(CursorLockMode::Locked);
         Input::SetCursorVisible(false);
-        EXPECT_EQ(Input::cursorLockState(), CursorLockMode::Locked);
+        engine.RunFrame(1.0 / 60);
+        ASSERT_TRUE(Input::GetKey(Key::C));
     }
-    Engine next;
-    next.System<InputSystem>();
+    Engine next;  // nothing reported yet: the first read starts this engine's input
+    EXPECT_FALSE(Input::GetKey(Key::C));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(Input::cursorLockState(), CursorLockMode::None);
     EXPECT_TRUE(Input::cursorVisible());
 }

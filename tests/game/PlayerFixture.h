@@ -1,7 +1,8 @@
-// Fixture for the runner's components: a small physics yard (a road with
-// its top at y = 0, a roof with its top at y = 4, an untagged crate), a
-// match controller the test puts in play, a HUD with the power-up gauge, and
-// a runner body built with whatever components the test asks for.
+// Fixture for the runner's components: a small physics yard (a road tagged
+// "Road" and a lawn tagged "Ground", both with their tops at y = 0, and an
+// untagged building whose roof is at y = 4), a match controller the test puts
+// in play, a HUD with the power-up gauge, and runners: a bare body with the
+// components a test asks for, or the real template.
 // Frames are one physics step (0.02 s) long unless a test says otherwise.
 #pragma once
 
@@ -9,6 +10,8 @@
 
 #include <functional>
 
+#include "content/RunnerTemplate.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -43,16 +46,20 @@ public:
 };
 
 class PlayerTest : public ::testing::Test {
-protected:
+public:
     static constexpr double kStep = 0.02;
     static constexpr float kRoofTop = 4;
     static constexpr Vector3 kRoofCentre{20, kRoofTop, 0};  ///< a point on the roof
+    static constexpr Vector3 kLawnCentre{-20, 0, 0};        ///< a point on the lawn
 
+protected:
     void SetUp() override {
         Log::Clear();
         engine.System<PhysicsSystem>();
+        engine.System<AnimatorSystem>();
         SceneManager::RegisterBuilder("Yard", [](Scene&) {
             AddBox("Road", {0, -0.5f, 0}, {30, 1, 30}, "Road");
+            AddBox("Lawn", {-25, -0.5f, 0}, {20, 1, 30}, "Ground");
             AddBox("Roof", {20, kRoofTop / 2, 0}, {8, kRoofTop, 8});
             GameObject* controller = CreateGameObject("GameController");
             controller->AddComponent<GameController>();
@@ -84,6 +91,19 @@ protected:
         if (add) add(*r);
         SceneManager::EndBatch();
         return r;
+    }
+
+    /// A runner from the real template, feet at `at`, facing +z.
+    GameObject* MakeTemplateRunner(Vector3 at) {
+        return Instantiate(*RunnerTemplate(), at, kIdentity);
+    }
+    /// The camera tagged "MainCamera" at `at` with Euler angles `euler` (degrees).
+    GameObject* MakeCamera(Vector3 at, Vector3 euler) {
+        GameObject* cam = CreateGameObject("MainCamera");
+        cam->tag = "MainCamera";
+        cam->transform().SetPosition(at);
+        cam->transform().SetEulerAngles(euler);
+        return cam;
     }
 
     void Frames(int n, double dt = kStep) {

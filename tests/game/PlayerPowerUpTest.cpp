@@ -31,6 +31,7 @@ protected:
             for (const char* name : {"HandL", "HandR"}) {
                 GameObject* hand = CreateGameObject(name, &r.transform());
                 hand->tag = "PowerHand";
+                hand->SetActive(name[4] == 'L');  // one built hidden: found all the same
                 hands.push_back(hand);
             }
             powerUp = r.AddComponent<PlayerPowerUp>();
@@ -179,7 +180,9 @@ TEST_F(PlayerPowerUpTest, WorksWithoutPowerHands) {
     Frames(1);
     EXPECT_TRUE(powerUp->isPowerUp);
     EXPECT_EQ(BodyMaterial(), powered);
-    EXPECT_TRUE(HandsShown());  // never hidden: they are not power hands
+    // Objects that are not power hands keep their state.
+    EXPECT_TRUE(hands[0]->activeSelf());
+    EXPECT_FALSE(hands[1]->activeSelf());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerUserControl.h"
 
 namespace dash::test {
 
@@ -21,6 +22,10 @@ public:
     bool crouch = false;
     bool jump = false;  ///< handed over in the next physics step, then cleared
     Vector3 lookPos{0, 1.6f, 100};
+    /// It stands in for the player input, which it switches off.
+    void Start() override {
+        if (auto* input = gameObject().GetComponent<PlayerUserControl>()) input->SetEnabled(false);
+    }
     void FixedUpdate() override {
         motor->Move(move, crouch, jump, lookPos);
         jump = false;
