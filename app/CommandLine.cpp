@@ -83,6 +83,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
         ->type_name("WxH")
         ->default_str("1280x720");
     app.add_option("--input", o.input, "Play this input script (one timed event per line)");
+    app.add_flag("--no-chasers", o.noChasers, "An empty map: no chaser is placed");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

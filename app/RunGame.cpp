@@ -14,6 +14,7 @@
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/platform/Window.h"
+#include "game/chasers/SpawnHunterController.h"
 #include "game/match/GameController.h"
 #include "game/world/AppChanger.h"
 
@@ -108,6 +109,11 @@ int RunGame(const PlayOptions& o) {
 
     SceneManager::LoadScene(firstScene);
     engine.ProcessLoads();
+    if (o.noChasers) {
+        // Built but not started: without a template the spawner places nobody.
+        if (SpawnHunterController* hunters = SpawnHunterController::instance.Get())
+            hunters->hunterPrefab = nullptr;
+    }
     if (!o.input.empty()) PlayInputScript(engine, std::move(script));
 
     int64_t frames = 0;
