@@ -26,7 +26,7 @@ struct PlayOptions {
     bool fullscreen = false;
     int width = 1280;  ///< window size in pixels (--size WxH)
     int height = 720;
-    std::string input;  ///< input script to play (engine/input/InputScript.h); empty: none
+    std::string input;       ///< input script to play (engine/input/InputScript.h); empty: none
     bool noChasers = false;  ///< an empty map: the first scene's spawner places no chaser
 };
 

@@ -9,6 +9,8 @@
 #include "engine/ui/Widgets.h"
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
+#include "game/player/PlayerCharacter.h"
+#include "game/player/PlayerStatistics.h"
 #include "game/world/SpawnCloud.h"
 
 namespace dash {
@@ -47,6 +49,20 @@ nlohmann::json CrystalSummary() {
     return list;
 }
 
+/// Where the runner's time went (the score rate's counters) and how it stands now.
+nlohmann::json RunnerStatistics(const GameObject& runner) {
+    nlohmann::json j = nlohmann::json::object();
+    if (const auto* motor = runner.GetComponent<PlayerCharacter>()) j["onGround"] = motor->onGround;
+    if (const auto* stats = runner.GetComponent<PlayerStatistics>()) {
+        static constexpr const char* kStatus[] = {"OnGround", "OnBuilding", "InAir"};
+        j["status"] = kStatus[static_cast<int>(stats->status)];
+        j["timeOnGround"] = stats->timeOnGround;
+        j["timeOnBuilding"] = stats->timeOnBuilding;
+        j["timeInAir"] = stats->timeInAir;
+    }
+    return j;
+}
+
 }  // namespace
 
 std::string MakeRunSummary(int64_t frames, const std::string& edition) {
@@ -62,6 +78,7 @@ std::string MakeRunSummary(int64_t frames, const std::string& edition) {
     if (GameObject* runner = FindWithTag("Player")) {
         Vector3 p = runner->transform().position();
         j["runner"] = {p.x, p.y, p.z};
+        j["runnerStatistics"] = RunnerStatistics(*runner);
     }
     if (SpawnCloud* cloud = FindObjectOfType<SpawnCloud>()) {
         j["waypoints"] = cloud->listWaypoint.size();

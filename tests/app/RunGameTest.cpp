@@ -40,8 +40,10 @@ protected:
     fs::path dir;
 };
 
-TEST_F(RunGameTest, HeadlessRunIsWonAndSummarised) {
-    nlohmann::json s = Run({});
+TEST_F(RunGameTest, HeadlessRunHoldingStillOnAnEmptyMapIsWonAndSummarised) {
+    PlayOptions o;
+    o.noChasers = true;
+    nlohmann::json s = Run(o);
     ASSERT_FALSE(s.is_discarded());
     EXPECT_EQ(s["result"], "Clear!!");
     EXPECT_EQ(s["timeLeft"], 0.0);
@@ -54,13 +56,20 @@ TEST_F(RunGameTest, HeadlessRunIsWonAndSummarised) {
     EXPECT_EQ(s["labels"]["TextFinishMessage"], "Clear!!");
     ASSERT_TRUE(s["runner"].is_array());
     EXPECT_EQ(s["runner"].size(), 3u);
-    EXPECT_TRUE(s.contains("hunters"));
-    EXPECT_TRUE(s.contains("score"));
+    EXPECT_EQ(s["hunters"], 0);
+    // Standing still the whole run: 2 points a second for 90 s, all of it on the road.
+    EXPECT_NEAR(s["score"].get<double>(), 2 * GameController::kRunSeconds, 0.5);
+    EXPECT_EQ(s["runnerStatistics"]["onGround"], true);
+    EXPECT_EQ(s["runnerStatistics"]["status"], "OnGround");
+    EXPECT_NEAR(s["runnerStatistics"]["timeOnGround"].get<double>(), GameController::kRunSeconds,
+                0.05);
+    EXPECT_EQ(s["runnerStatistics"]["timeInAir"], 0.0);
 }
 
 TEST_F(RunGameTest, JapaneseRunShowsJapaneseLabels) {
     PlayOptions o;
     o.lang = "ja";
+    o.noChasers = true;
     nlohmann::json s = Run(o);
     EXPECT_EQ(s["result"], "Clear!!");
     EXPECT_EQ(s["labels"]["LabelTime"], "残り時間 0'00.0");

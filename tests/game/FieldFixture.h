@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "game/chasers/SpawnHunterController.h"
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
 
@@ -37,6 +38,14 @@ protected:
     void LoadField(const char* scene = "Field") {
         SceneManager::LoadScene(scene);
         engine.ProcessLoads();
+        Frames(1);
+    }
+    /// Loads "Field" on an empty map (no chaser, so the run can only be won)
+    /// and runs its first frame.
+    void LoadEmptyField() {
+        SceneManager::LoadScene("Field");
+        engine.ProcessLoads();
+        SpawnHunterController::instance->hunterPrefab = nullptr;
         Frames(1);
     }
     void Frames(int n, double dt = 1.0 / kFramesPerSecond) {

@@ -43,7 +43,7 @@ TEST_F(FieldTest, PointsCountOnlyWhilePlaying) {
 }
 
 TEST_F(FieldTest, WholeRunIsWonWhenTheClockReachesZero) {
-    LoadField();
+    LoadEmptyField();
     SkipStart();
     int frames = 0;
     while (!game().Finished() && frames < 6000) {
@@ -61,9 +61,9 @@ TEST_F(FieldTest, WholeRunIsWonWhenTheClockReachesZero) {
 }
 
 TEST_F(FieldTest, FrameLongerThanTheTimeLeftWinsInThatFrameAtExactlyZero) {
-    LoadField();
+    LoadEmptyField();
     SkipStart();
-    while (game().TimeLeft() > 0.2f) Frames(1);
+    while (game().TimeLeft() > 0.2f && !game().Finished()) Frames(1);
     ASSERT_FALSE(game().Finished());
     Frames(1, 0.3);  // longer than the time left, shorter than the 1/3 s cap
     EXPECT_EQ(game().TimeLeft(), 0.0f);
