@@ -100,6 +100,7 @@ void GameController::Lose() {
 void GameController::End(std::string_view trigger, BGMController::Clip music,
                          std::string_view message, QuarnVoice::Clip line) {
     result_ = message;
+    Log::Info("GameController: {} score {:.0f}, {:.1f} s left", message, score, timeLeft);
     if (Animator* anim = PlayerAnimator()) anim->SetTrigger(trigger);
     if (BGMController* bgm = BGMController::instance.Get()) bgm->PlayBGM(music);
     if (CanvasController* hud = CanvasController::instance.Get())

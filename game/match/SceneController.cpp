@@ -31,6 +31,7 @@ void SceneController::LoadScene(const std::string& sceneName, float fade) {
     if (BGMController* bgm = BGMController::instance.Get()) bgmAudioSource = bgm->audioSource;
     if (SoundController* se = SoundController::instance.Get()) seAudioSource = se->audioSource;
     timeFadeOut = fade < 0.01f ? 0.01f : std::min(fade, 5.0f);
+    Log::Info("SceneController: to \"{}\", the music fading over {} s", sceneName, timeFadeOut);
     DontDestroyOnLoad(&gameObject());
     if (!unloadSubscription)
         unloadSubscription =
@@ -53,10 +54,11 @@ void SceneController::OnSceneUnloaded() {
 Sequence SceneController::SceneUnloaded() {
     AudioSource* bgm = bgmAudioSource.Get();
     float startVolume = bgm ? bgm->volume : 0.0f;
-    float elapsed = 0;
+    // Summed as a double: float sums of 1/60 fall short of 2 s after 120 frames.
+    double elapsed = 0;
     while (elapsed < timeFadeOut) {
         elapsed += Time::deltaTime();
-        float t = std::clamp(elapsed / timeFadeOut, 0.0f, 1.0f);
+        float t = std::clamp(static_cast<float>(elapsed / timeFadeOut), 0.0f, 1.0f);
         if (AudioSource* music = bgmAudioSource.Get()) music->volume = startVolume * (1 - t);
         co_await EndOfFrame();
     }

@@ -155,5 +155,41 @@ TEST_F(RunGameTest, MalformedInputScriptIsRefusedBeforeTheRunStarts) {
     EXPECT_TRUE(Log::Contains("absent.txt\" refused: the file cannot be opened"));
 }
 
+// The whole way round, headless, from a click script: the title's choices,
+// START, a run to its end, back to the title by the finish panel, and START
+// again into a second run that uses the stored choices.
+TEST_F(RunGameTest, ClickScriptGoesFromTheTitleThroughARunBackAndIntoAnother) {
+    std::ofstream(dir / "round.txt") << "0.5 click=ToggleNormal\n"
+                                        "0.8 click=ToggleTiltOff\n"
+                                        "1.0 click=ButtonStart\n"
+                                        "96 click=ButtonMenu\n"
+                                        "98 click=ButtonStart\n";
+    PlayOptions o;
+    o.scene = "Main";
+    o.input = (dir / "round.txt").string();
+    o.frames = 99 * 60;
+    Log::Clear();
+    nlohmann::json s = Run(o);
+    std::vector<std::string> flow;
+    for (const std::string& line : Log::Lines()) {
+        if (line.rfind("SceneController:", 0) == 0 || line.rfind("Input script line", 0) == 0)
+            flow.push_back(line.substr(0, line.find(',')));
+        // Won or lost, whichever the chasers make of a runner standing still.
+        if (line.rfind("GameController: Clear!!", 0) == 0 ||
+            line.rfind("GameController: Failed.", 0) == 0)
+            flow.push_back("the run ends");
+    }
+    EXPECT_EQ(flow, (std::vector<std::string>{"SceneController: to \"Field\"", "the run ends",
+                                              "SceneController: to \"Main\"",
+                                              "SceneController: to \"Field\""}));
+    std::ifstream prefs(dir / "settings.txt");
+    const std::string stored{std::istreambuf_iterator<char>(prefs), {}};
+    EXPECT_NE(stored.find("str_level=1"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("str_tilt=1"), std::string::npos) << stored;
+    EXPECT_EQ(s["result"], "none") << "the second run has just begun";
+    EXPECT_EQ(s["hunters"], 20);
+    EXPECT_EQ(s["labels"]["LabelTime"], "Time Left 1'30.0");
+}
+
 }  // namespace
 }  // namespace dash

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "TestScene.h"
+#include "engine/core/Time.h"
 #include "engine/input/VirtualInput.h"
 
 namespace dash {
@@ -21,7 +22,8 @@ TEST(InputScriptParseTest, ReadsEventsCommentsNamesWithSpacesAndCrlf) {
         "   \t \n"
         "4.0 Jump=down  Mouse X=-0.5 # a comment after events\n"
         "4.0 Jump=up\n"
-        "5 Horizontal=-1 C=down Fire2=up LeftShift=up";
+        "5 Horizontal=-1 C=down Fire2=up LeftShift=up\n"
+        "6 click=ButtonStart click=Toggle_Hard-2.b";
     InputScript script;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, script, error)) << error;
@@ -34,10 +36,16 @@ TEST(InputScriptParseTest, ReadsEventsCommentsNamesWithSpacesAndCrlf) {
         int line;
     };
     const Expected expected[] = {
-        {0, Kind::Axis, "Vertical", 1, false, 2},    {4, Kind::Button, "Jump", 0, true, 5},
-        {4, Kind::Axis, "Mouse X", -0.5f, false, 5}, {4, Kind::Button, "Jump", 0, false, 6},
-        {5, Kind::Axis, "Horizontal", -1, false, 7}, {5, Kind::Key, "C", 0, true, 7},
-        {5, Kind::Button, "Fire2", 0, false, 7},     {5, Kind::Key, "LeftShift", 0, false, 7},
+        {0, Kind::Axis, "Vertical", 1, false, 2},
+        {4, Kind::Button, "Jump", 0, true, 5},
+        {4, Kind::Axis, "Mouse X", -0.5f, false, 5},
+        {4, Kind::Button, "Jump", 0, false, 6},
+        {5, Kind::Axis, "Horizontal", -1, false, 7},
+        {5, Kind::Key, "C", 0, true, 7},
+        {5, Kind::Button, "Fire2", 0, false, 7},
+        {5, Kind::Key, "LeftShift", 0, false, 7},
+        {6, Kind::Click, "ButtonStart", 0, false, 8},
+        {6, Kind::Click, "Toggle_Hard-2.b", 0, false, 8},
     };
     ASSERT_EQ(script.events.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -90,6 +98,10 @@ TEST(InputScriptParseTest, RefusesMalformedScriptsNamingTheLineAndTheFault) {
         {"0 Vertical=0x1", "line 1: the value of \"Vertical\": \"0x1\" is not a number"},
         {"0 Vertical=down", "line 1: the value of \"Vertical\": \"down\" is not a number"},
         {"0 Jump=1", "line 1: \"Jump\" takes down or up, not \"1\""},
+        {"0 click=", "line 1: \"click\" has no value after '='"},
+        {"0 click=Button/Start", "line 1: click=\"Button/Start\": an object name has"},
+        {"0 click=Caf\xc3\xa9", "line 1: click=\"Caf\\xc3\\xa9\": an object name has"},
+        {"0 Click=ButtonStart", "line 1: unknown name \"Click\""},
         {"0 Space=Down", "line 1: \"Space\" takes down or up, not \"Down\""},
         {"0 Jump", "line 1: \"Jump\" has no '=VALUE'"},
         {"0 Jump=down Vertical", "line 1: \"Vertical\" has no '=VALUE'"},
@@ -184,6 +196,31 @@ TEST_F(InputScriptPlayTest, EventsTakeEffectInTheFirstFrameAtOrAfterTheirTime) {
         EXPECT_EQ(Input::GetKey(Key::C), p.cHeld) << "frame " << frame;
     }
     EXPECT_TRUE(engine.System<InputScriptPlayer>().finished());
+}
+
+TEST_F(InputScriptPlayTest, ClicksGoToTheHandlerInTheirFrameAndMissesAreLogged) {
+    std::vector<std::pair<int64_t, std::string>> clicks;
+    engine.System<InputScriptPlayer>().SetClickHandler([&](std::string_view name) {
+        clicks.emplace_back(Time::frameCount(), std::string(name));
+        return name != "Nothing";
+    });
+    Play(
+        "0.5 click=ButtonStart\n"
+        "1 click=Nothing click=ToggleHard\n");
+    Frames(29);
+    EXPECT_TRUE(clicks.empty());
+    Frames(31);
+    using Click = std::pair<int64_t, std::string>;
+    EXPECT_EQ(clicks,
+              (std::vector<Click>{{30, "ButtonStart"}, {60, "Nothing"}, {60, "ToggleHard"}}));
+    EXPECT_TRUE(Log::Contains("Input script line 2: no active button or toggle named \"Nothing\""));
+}
+
+TEST_F(InputScriptPlayTest, ClickWithNoInterfaceIsLoggedAndSkipped) {
+    Play("0 click=ButtonStart Jump=down");
+    Frames(1);
+    EXPECT_TRUE(Log::Contains("click=ButtonStart needs the user interface"));
+    EXPECT_TRUE(VirtualInput::GetButtonDown("Jump")) << "the rest of the line still plays";
 }
 
 TEST_F(InputScriptPlayTest, DownAndUpAtOneTimeAreOnePressAndTimesCountFromThePlay) {

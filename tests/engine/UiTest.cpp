@@ -159,5 +159,53 @@ TEST_F(UiTest, DropdownSelectionIsClampedAndReportedOnChange) {
     EXPECT_EQ(list->value(), 0);
 }
 
+TEST_F(UiTest, ToggleGroupKeepsOneOnAndEveryClickIsReported) {
+    GameObject* row = CreateGameObject("Row", &canvas->transform());
+    auto* group = row->AddComponent<ToggleGroup>();
+    std::vector<Toggle*> toggles;
+    int clicks = 0;
+    std::vector<bool> easyChanges;
+    for (const char* name : {"Easy", "Normal", "Hard"}) {
+        auto* t = CreateGameObject(name, &row->transform())->AddComponent<Toggle>();
+        t->group = group;
+        group->Register(*t);
+        t->onClick.push_back([&clicks] { ++clicks; });
+        toggles.push_back(t);
+    }
+    toggles[0]->onValueChanged.push_back([&](bool on) { easyChanges.push_back(on); });
+    toggles[0]->SetIsOn(true);
+    EXPECT_EQ(clicks, 0) << "set by code: no click";
+    toggles[2]->Click();
+    EXPECT_TRUE(toggles[2]->isOn());
+    EXPECT_FALSE(toggles[0]->isOn());
+    toggles[2]->Click();  // the one that is on stays on, and the click still counts
+    EXPECT_TRUE(toggles[2]->isOn());
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{toggles[2]});
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(easyChanges, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UiTest, NamedClickReachesTheFirstActiveButtonOrToggleOfThatName) {
+    int hidden = 0, shown = 0;
+    GameObject* a = CreateGameObject("ButtonStart", &canvas->transform());
+    a->AddComponent<Button>()->onClick.push_back([&hidden] { ++hidden; });
+    a->SetActive(false);
+    GameObject* b = CreateGameObject("ButtonStart", &canvas->transform());
+    b->AddComponent<Button>()->onClick.push_back([&shown] { ++shown; });
+    GameObject* label = CreateGameObject("Caption", &canvas->transform());
+    label->AddComponent<Text>();
+    auto* toggle = CreateGameObject("ToggleHard", &canvas->transform())->AddComponent<Toggle>();
+
+    EXPECT_TRUE(UiInput::ClickNamed("ButtonStart"));
+    EXPECT_EQ(hidden, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(UiInput::ClickNamed("ToggleHard"));
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_FALSE(UiInput::ClickNamed("Caption")) << "a label is not clickable";
+    EXPECT_FALSE(UiInput::ClickNamed("Nowhere"));
+    b->GetComponent<Button>()->SetEnabled(false);
+    EXPECT_FALSE(UiInput::ClickNamed("ButtonStart")) << "only a switched-off one left";
+}
+
 }  // namespace
 }  // namespace dash
