@@ -2,7 +2,11 @@
 // on a virtual X server, drawn by Mesa's software renderer, with OpenGL 3.3
 // and with OpenGL ES 3.0, three seconds into the run. A frame is everything
 // the player waits for: the game's step, the drawing and the swap.
-// Budgets: 60 frames per second (16.7 ms a frame) and 100 draw calls.
+// Budgets: 60 frames per second (16.7 ms a frame) and 100 draw calls. The
+// frame time depends on what else the machine runs; the CPU time of all the
+// process's threads per frame does much less.
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -21,6 +25,12 @@ namespace dash {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 void BM_HardRunFrame(benchmark::State& state) {
     const bool gles = state.range(0) != 0;
@@ -56,16 +66,21 @@ void BM_HardRunFrame(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) frame();  // three seconds in: the run has started
 
     double seconds = 0, calls = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         auto t0 = Clock::now();
         frame();
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         calls += engine.System<RenderSystem>().stats().drawCalls;
     }
+    const double cpu = ProcessCpuSeconds() - cpu0;
     const double n = static_cast<double>(state.iterations());
     bench::ReportAgainstBudget(state, "frame_ms", seconds * 1000 / n, 1000.0 / 60);
     bench::ReportAgainstBudget(state, "draw_calls", calls / n, 100);
     state.counters["fps"] = n / seconds;
+    // Every thread's time (the software renderer draws on all cores): the
+    // frame's work, which other load on the machine does not change.
+    state.counters["cpu_ms_all_threads"] = cpu * 1000 / n;
     state.counters["instances"] = engine.System<RenderSystem>().stats().instances;
 }
 BENCHMARK(BM_HardRunFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,13 @@
 #include "content/HunterTemplates.h"
 
+#include "content/figures/HumanFigure.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/chasers/Hunter.h"
 #include "game/chasers/HunterAILeg.h"
 #include "game/chasers/HunterInAir.h"
@@ -29,18 +31,6 @@ constexpr float kChaserGroundCheck = 0.45f;
 
 MaterialRef MakeMaterial(const char* name, Color color) {
     return std::make_shared<Material>(Material{name, color});
-}
-
-/// A box-shaped stand-in with no collider, for effects.
-GameObject* AddShape(GameObject& parent, const char* name, const Vector3& at, const Vector3& size,
-                     const MaterialRef& material) {
-    GameObject* o = CreateGameObject(name, &parent.transform());
-    o->transform().SetLocalPosition(at);
-    o->transform().SetLocalScale(size);
-    auto* renderer = o->AddComponent<MeshRenderer>();
-    renderer->mesh = UnitBoxMesh();
-    renderer->material = material;
-    return o;
 }
 
 AnimationClipDef Clip(const char* name, float length, bool loop, float rootSpeed,
@@ -113,7 +103,7 @@ AnimatorControllerRef ChaserController() {
 GameObject* BuildChaserBody(GameObject& o) {
     static const PhysicsMaterialRef slippery =
         std::make_shared<PhysicsMaterial>(PhysicsMaterial{0, 0});
-    static const MaterialRef skin = MakeMaterial("Chaser", {0.25f, 0.3f, 0.45f, 1});
+    static const MaterialRef skin = MakeMaterial("Chaser", {0.24f, 0.26f, 0.3f, 1});
     auto* body = o.AddComponent<Rigidbody>();
     body->mass = 1;
     body->constraints = Rigidbody::FreezeRotation;
@@ -130,7 +120,14 @@ GameObject* BuildChaserBody(GameObject& o) {
     agent->acceleration = 8;
     agent->radius = 0.5f;
     agent->height = 1.8f;
-    return AddShape(o, "Body", {0, 0.9f, 0}, {0.6f, 1.8f, 0.4f}, skin);
+    static const MaterialRef eyes = [] {
+        auto m = std::make_shared<Material>("ChaserEyes", Color{1, 0.6f, 0.1f, 1});
+        m->emission = {1, 0.45f, 0.05f, 1};
+        return m;
+    }();
+    GameObject* look = CreateGameObject("Body", &o.transform());
+    AddHumanFigure(*look, skin, eyes);
+    return look;
 }
 
 TemplateRef HunterTemplate() {
@@ -177,25 +174,63 @@ TemplateRef KyleTemplate() {
 }
 
 TemplateRef SpawnEffectTemplate() {
-    static const TemplateRef effect = std::make_shared<ObjectTemplate>(ObjectTemplate{
-        "SpawnEffect", [](GameObject& o) {
-            static const MaterialRef glow = MakeMaterial("SpawnEffect", {0.6f, 0.3f, 1, 0.5f});
-            AddShape(o, "Ring", {0, -0.9f, 0}, {1.6f, 0.1f, 1.6f}, glow);
-            AddShape(o, "Column", {0, 0, 0}, {0.8f, 2.0f, 0.8f}, glow);
-        }});
+    static const TemplateRef effect = std::make_shared<ObjectTemplate>(
+        ObjectTemplate{"SpawnEffect", [](GameObject& o) {
+                           // A ring of light bursting out at the feet, and sparkles rising round
+                           // the body.
+                           GameObject* ring = CreateGameObject("Ring", &o.transform());
+                           ring->transform().SetLocalPosition({0, -0.9f, 0});
+                           auto* burst = ring->AddComponent<ParticleSystem>();
+                           burst->burst = 48;
+                           burst->spreadDegrees = 90;
+                           burst->startSpeed = 3.5f;
+                           burst->gravity = 0;
+                           burst->drag = 2.5f;
+                           burst->lifetime = 0.7f;
+                           burst->startSize = 0.35f;
+                           burst->startColor = {0.75f, 0.45f, 1, 1};
+                           burst->endColor = {0.4f, 0.2f, 1, 0};
+                           burst->seed = 11;
+                           GameObject* column = CreateGameObject("Column", &o.transform());
+                           column->transform().SetLocalPosition({0, -0.9f, 0});
+                           auto* rise = column->AddComponent<ParticleSystem>();
+                           rise->burst = 0;
+                           rise->rate = 45;
+                           rise->duration = 1.5f;
+                           rise->spreadDegrees = 12;
+                           rise->startRadius = 0.5f;
+                           rise->startSpeed = 2.2f;
+                           rise->gravity = -0.5f;  // rises
+                           rise->drag = 0.2f;
+                           rise->lifetime = 1.1f;
+                           rise->startSize = 0.22f;
+                           rise->endSize = 0.04f;
+                           rise->startColor = {0.8f, 0.6f, 1, 1};
+                           rise->endColor = {0.5f, 0.3f, 1, 0};
+                           rise->seed = 12;
+                       }});
     return effect;
 }
 
 TemplateRef SparkTemplate() {
-    static const TemplateRef spark = std::make_shared<ObjectTemplate>(ObjectTemplate{
-        "Spark", [](GameObject& o) {
-            static const MaterialRef flash = MakeMaterial("Spark", {1, 0.9f, 0.3f, 1});
-            AddShape(o, "Flash", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, flash);
-            AddShape(o, "FlashCross", {0, 0, 0}, {0.9f, 0.15f, 0.15f}, flash);
-            auto* crackle = o.AddComponent<AudioSource>();
-            crackle->clip = sounds::Spark();
-            crackle->playOnAwake = true;
-        }});
+    static const TemplateRef spark = std::make_shared<ObjectTemplate>(
+        ObjectTemplate{"Spark", [](GameObject& o) {
+                           GameObject* flash = CreateGameObject("Flash", &o.transform());
+                           auto* sparks = flash->AddComponent<ParticleSystem>();
+                           sparks->burst = 70;
+                           sparks->startSpeed = 6.5f;
+                           sparks->gravity = 9;
+                           sparks->drag = 1.2f;
+                           sparks->lifetime = 0.6f;
+                           sparks->startSize = 0.18f;
+                           sparks->endSize = 0.04f;
+                           sparks->startColor = {1, 0.95f, 0.6f, 1};
+                           sparks->endColor = {1, 0.4f, 0.05f, 0};
+                           sparks->seed = 21;
+                           auto* crackle = o.AddComponent<AudioSource>();
+                           crackle->clip = sounds::Spark();
+                           crackle->playOnAwake = true;
+                       }});
     return spark;
 }
 

@@ -1,6 +1,7 @@
 #include "content/RunnerTemplate.h"
 
 #include "content/RunnerController.h"
+#include "content/figures/HumanFigure.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
@@ -40,15 +41,28 @@ void AddBody(GameObject& runner) {
 }
 
 void AddLooks(GameObject& runner) {
-    AddBox(runner, kRunnerBodyName, {0, kRunnerHeight / 2, 0}, {0.5f, kRunnerHeight, 0.3f},
-           RunnerNormalMaterial());
-    static const MaterialRef glow =
-        std::make_shared<Material>(Material{"PowerHand", {1.0f, 0.85f, 0.3f, 1}});
+    static const MaterialRef visor = [] {
+        auto m = std::make_shared<Material>("RunnerVisor", Color{0.85f, 0.95f, 1, 1});
+        m->emission = {0.5f, 0.6f, 0.7f, 1};
+        return m;
+    }();
+    GameObject* body = CreateGameObject(kRunnerBodyName, &runner.transform());
+    HumanFigure* figure = AddHumanFigure(*body, RunnerNormalMaterial(), visor);
+    // Glowing fists, shown during a power-up; the figure keeps them at its hands.
+    static const MaterialRef glow = [] {
+        auto m = std::make_shared<Material>("PowerHand", Color{1.0f, 0.85f, 0.3f, 1});
+        m->emission = {1.0f, 0.7f, 0.2f, 1};
+        m->unlit = true;
+        return m;
+    }();
     for (float side : {-1.0f, 1.0f}) {
         GameObject* hand = AddBox(runner, side < 0 ? "PowerHandLeft" : "PowerHandRight",
-                                  {side * 0.38f, 0.85f, 0.05f}, {0.22f, 0.22f, 0.22f}, glow);
+                                  {side * 0.38f, 0.85f, 0.05f}, {0.26f, 0.26f, 0.26f}, glow);
+        hand->GetComponent<MeshRenderer>()->mesh = CapsuleMesh(0.5f, 1, 8);
+        hand->GetComponent<MeshRenderer>()->castShadows = false;
         hand->tag = "PowerHand";
         hand->SetActive(false);
+        figure->AttachToHand(*hand, side < 0 ? HumanFigure::Hand::Left : HumanFigure::Hand::Right);
     }
 }
 
@@ -89,8 +103,12 @@ MaterialRef RunnerNormalMaterial() {
 }
 
 MaterialRef RunnerPowerUpMaterial() {
-    static const MaterialRef m =
-        std::make_shared<Material>(Material{"RunnerPowerUp", {1.0f, 0.35f, 0.2f, 1}});
+    // Gold with a glow of its own: seen from far off, and unlike a red chaser.
+    static const MaterialRef m = [] {
+        auto made = std::make_shared<Material>("RunnerPowerUp", Color{1.0f, 0.78f, 0.25f, 1});
+        made->emission = {0.45f, 0.3f, 0.05f, 1};
+        return made;
+    }();
     return m;
 }
 

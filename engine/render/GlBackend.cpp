@@ -416,8 +416,7 @@ void GlBackend::DrawShadowPass(const RenderFrame& frame, const RenderPass& pass)
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both faces: thin pieces (fences, roads) must cast from either side.
-    glDisable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth_.id);
@@ -425,7 +424,7 @@ void GlBackend::DrawShadowPass(const RenderFrame& frame, const RenderPass& pass)
     glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, &vp[0][0]);
     DrawBatches(frame, pass, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void GlBackend::DrawSky(const RenderFrame& frame, const RenderPass& pass) {

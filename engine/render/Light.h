@@ -38,8 +38,8 @@ public:
     Color skyTop{0.28f, 0.48f, 0.80f, 1};
     Color skyHorizon{0.72f, 0.82f, 0.92f, 1};
     Color ground{0.36f, 0.36f, 0.38f, 1};  ///< below the horizon
-    Color ambientSky{0.42f, 0.46f, 0.55f, 1};
-    Color ambientGround{0.26f, 0.24f, 0.22f, 1};
+    Color ambientSky{0.52f, 0.56f, 0.64f, 1};
+    Color ambientGround{0.34f, 0.32f, 0.30f, 1};
     Color fogColor{0.72f, 0.82f, 0.92f, 1};
     float fogStart = 60;  ///< distance where fog begins
     float fogEnd = 320;   ///< distance where only fog is seen

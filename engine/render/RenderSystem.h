@@ -34,7 +34,7 @@ struct RenderStats {
 class RenderSystem : public EngineSystem {
 public:
     /// Shadow map side in pixels (the backend's).
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
     RenderSystem();
     ~RenderSystem() override;

@@ -98,6 +98,23 @@ TEST_P(GlRenderTest, TheFaceTowardTheSunAndTheCameraIsLitAndTheSkyFillsTheRest) 
     EXPECT_GT(sky.b, sky.r);
 }
 
+TEST_P(GlRenderTest, EveryShapeShowsItsNearSideLit) {
+    AddCamera({0, 0, -5});
+    AddSun(kIdentity);
+    MeshRenderer* shape = AddBox({0, 0, 0}, {1.5f, 1.5f, 1.5f}, {1, 1, 1, 1});
+    const std::pair<const char*, MeshRef> shapes[] = {
+        {"unit box", UnitBoxMesh()},
+        {"box", BoxMesh()},
+        {"capsule", CapsuleMesh(0.5f, 1)},
+        {"cylinder", CylinderMesh(0.5f, 1)},
+    };
+    for (const auto& [name, mesh] : shapes) {
+        shape->mesh = mesh;
+        Draw();
+        EXPECT_GT(At(kWidth / 2, kHeight / 2).Brightness(), 0.9f) << name;
+    }
+}
+
 TEST_P(GlRenderTest, UnlitColoursReachTheScreenAsTheyAre) {
     AddCamera({0, 0, -5});
     AddBox({-1, 0, 0}, {1, 1, 1}, {1, 0, 0, 1}, true);
