@@ -2,8 +2,10 @@
 //
 // Whatever the text, parsing ends with a verdict. A refusal names a line of
 // the text and leaves no events; an accepted script has finite times that
-// never go down, axis values within -1..1, and only the names it may hold.
+// never go down, axis values within -1..1, and only the names it may hold
+// (clicks name an object in letters, digits, '_', '-' and '.').
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case dash::InputScriptEvent::Kind::Key:
                 if (dash::KeyFromName(e.name) != e.key) std::abort();
+                break;
+            case dash::InputScriptEvent::Kind::Click:
+                // An object name of letters, digits, '_', '-' and '.' only.
+                if (e.name.empty()) std::abort();
+                for (char c : e.name)
+                    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' &&
+                        c != '.')
+                        std::abort();
                 break;
         }
     }
