@@ -21,36 +21,6 @@ float Gain(const AudioSource& s) {
     return v * AudioListener::volume();
 }
 
-/// Adds `frames` output frames of `voice` to `out`, gain ramping g0 -> g1.
-void MixVoice(const AudioVoice& voice, bool loop, int frames, float g0, float g1, float* out) {
-    const AudioClip& c = *voice.clip;
-    const int64_t clipFrames = c.frames();
-    const int64_t end = ClipEndFrame(c);
-    if (clipFrames == 0 || end <= 0 || c.frequency > kMaxClipFrequency) return;
-    const int ch = c.channels == 2 ? 2 : 1;
-    const float* s = c.samples.data();
-    const double ratio = static_cast<double>(c.frequency) / AudioSystem::kSampleRate;
-    const float span = (g1 - g0) / static_cast<float>(frames);
-    int64_t p = voice.position;
-    for (int i = 0; i < frames; ++i, ++p) {
-        const float g = i + 1 == frames ? g1 : g0 + span * static_cast<float>(i + 1);
-        if (p >= end) {
-            if (!loop) break;
-            p %= end;
-        }
-        const double at = static_cast<double>(p) * ratio;
-        const auto i0 = static_cast<int64_t>(at);
-        if (i0 >= clipFrames) continue;  // a length beyond the samples is silence
-        const float f = static_cast<float>(at - static_cast<double>(i0));
-        int64_t i1 = i0 + 1;
-        if (i1 >= clipFrames) i1 = loop ? 0 : i0;
-        const float l = s[i0 * ch] + (s[i1 * ch] - s[i0 * ch]) * f;
-        const float r = ch == 2 ? s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * f : l;
-        out[2 * i] += l * g;
-        out[2 * i + 1] += r * g;
-    }
-}
-
 }  // namespace
 
 int64_t ClipEndFrame(const AudioClip& clip) {
@@ -113,6 +83,36 @@ void AudioSystem::Advance(AudioSource& s, int64_t frames) {
     s.oneShots_.erase(std::remove_if(s.oneShots_.begin(), s.oneShots_.end(), over),
                       s.oneShots_.end());
     if (!s.playing_ && s.oneShots_.empty()) s.mixedGain_ = -1;
+}
+
+void AudioSystem::MixVoice(const AudioVoice& voice, bool loop, int frames, float g0, float g1,
+                           float* out) {
+    const AudioClip& c = *voice.clip;
+    const int64_t clipFrames = c.frames();
+    const int64_t end = ClipEndFrame(c);
+    if (clipFrames == 0 || end <= 0 || c.frequency > kMaxClipFrequency) return;
+    const int ch = c.channels == 2 ? 2 : 1;
+    const float* s = c.samples.data();
+    const double ratio = static_cast<double>(c.frequency) / AudioSystem::kSampleRate;
+    const float span = (g1 - g0) / static_cast<float>(frames);
+    int64_t p = voice.position;
+    for (int i = 0; i < frames; ++i, ++p) {
+        const float g = i + 1 == frames ? g1 : g0 + span * static_cast<float>(i + 1);
+        if (p >= end) {
+            if (!loop) break;
+            p %= end;
+        }
+        const double at = static_cast<double>(p) * ratio;
+        const auto i0 = static_cast<int64_t>(at);
+        if (i0 >= clipFrames) continue;  // a length beyond the samples is silence
+        const float f = static_cast<float>(at - static_cast<double>(i0));
+        int64_t i1 = i0 + 1;
+        if (i1 >= clipFrames) i1 = loop ? 0 : i0;
+        const float l = s[i0 * ch] + (s[i1 * ch] - s[i0 * ch]) * f;
+        const float r = ch == 2 ? s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * f : l;
+        out[2 * i] += l * g;
+        out[2 * i + 1] += r * g;
+    }
 }
 
 void AudioSystem::MixSource(AudioSource& s, int frames, float* out) {

@@ -68,6 +68,10 @@ public:
     static void MixSource(AudioSource& source, int frames, float* out);
     /// Advances `source` by `frames` output frames, ending what runs out.
     static void Advance(AudioSource& source, int64_t frames);
+    /// Adds `frames` output frames of one voice, from its place, to `out`, the
+    /// gain ramping from `fromGain` to `toGain`; a looping voice wraps.
+    static void MixVoice(const AudioVoice& voice, bool loop, int frames, float fromGain,
+                         float toGain, float* out);
 
 private:
     friend class AudioSource;
