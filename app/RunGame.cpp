@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/BusySpinner.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "engine/platform/ScriptedInput.h"
 #include "engine/platform/Window.h"
@@ -104,7 +105,10 @@ int RunGame(const PlayOptions& o) {
         Log::Info("Screenshots need the window: none taken");
     // In a window the sound is heard (or, with no sound card, goes to the
     // dummy driver); headless runs mix without a device, to the same state.
-    if (window.isOpen()) engine.System<AudioSystem>().OpenDevice();
+    if (window.isOpen()) {
+        engine.System<AudioSystem>().OpenDevice();
+        engine.System<BusySpinner>();
+    }
     const std::string firstScene = FirstScene(o, window.isOpen());
 
     SceneManager::LoadScene(firstScene);
