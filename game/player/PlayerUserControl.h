@@ -34,11 +34,11 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
+private:
     /// The move for stick values h, v under a camera with these axes (or the
     /// world axes when `camera` is null); sets camForward.
     Vector3 CameraRelativeMove(float h, float v, const Transform* camera);
 
-private:
     Handle<GameObject> cam;  // the main camera's object
     Handle<PlayerCharacter> character;
 };
