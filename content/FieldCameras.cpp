@@ -1,6 +1,7 @@
 #include "content/FieldCameras.h"
 
 #include "content/UiBuilder.h"
+#include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
@@ -91,7 +92,7 @@ void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {
     Button* cameraButton = ui::AddButton(scene, controls, "ButtonCamera", "LabelCamera", "CAMERA",
                                          bottomRight, {-330, 110}, {130, 70});
     auto* cameraController = cameraButton->gameObject().AddComponent<CameraController>();
-    cameraController->clipClick = MakeClip("se_click", 0.2f);
+    cameraController->clipClick = sounds::Click();
     Handle<CameraController> controller = cameraController;
     cameraButton->onClick.push_back([controller] {
         if (CameraController* c = controller.Get()) c->DoChangeCamera();

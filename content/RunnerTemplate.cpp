@@ -86,7 +86,7 @@ void AddControls(GameObject& runner) {
     runner.AddComponent<PlayerUserControl>();
     runner.AddComponent<PlayerCaught>();
     auto* powerUp = runner.AddComponent<PlayerPowerUp>();
-    powerUp->clipPowerUp = MakeClip("se_powerup", 0.6f);
+    powerUp->clipPowerUp = sounds::CrystalPickUp();
     powerUp->matNornal = RunnerNormalMaterial();
     powerUp->matPowerUp = RunnerPowerUpMaterial();
     if (Transform* body = runner.transform().Find(kRunnerBodyName))
