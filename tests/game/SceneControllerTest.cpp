@@ -65,6 +65,20 @@ TEST_F(FieldTest, ReloadReplacesThePlaySceneAndTheSceneOnTopOfIt) {
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Field");
 }
 
+TEST_F(FieldTest, ReloadBuildsTheEditionsCityAfresh) {
+    LoadField();
+    Scene* city = SceneManager::GetSceneByName("Velda");
+    ASSERT_NE(city, nullptr) << "the edition's city on top of the play scene";
+    city->CreateObject("LeftInTheOldCity");
+    SceneController::instance->Reload();
+    Frames(2);
+    ASSERT_NE(SceneManager::GetSceneByName("Velda"), nullptr) << "loaded again by the new run";
+    EXPECT_EQ(Find("LeftInTheOldCity"), nullptr);
+    int cities = 0;
+    for (Scene* s : SceneManager::loadedScenes()) cities += s->name() == "Velda";
+    EXPECT_EQ(cities, 1);
+}
+
 TEST_F(FieldTest, SwitchToAnUnknownSceneChangesNothing) {
     LoadField();
     SceneController* sc = SceneController::instance.Get();
