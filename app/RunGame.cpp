@@ -1,8 +1,10 @@
 // Sets the engine up from the command line and runs the chosen loop.
 #include "app/RunGame.h"
 
+#include <chrono>
 #include <filesystem>
 
+#include "app/RunRecorder.h"
 #include "app/RunSummary.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -120,6 +122,7 @@ int RunGame(const PlayOptions& o) {
     }
     if (!o.input.empty()) PlayInputScript(engine, std::move(script));
 
+    RunRecorder recorder;
     int64_t frames = 0;
     if (window.isOpen()) {
         WindowLoopOptions loop;
@@ -137,7 +140,12 @@ int RunGame(const PlayOptions& o) {
         // A run ends with its finish, unless a script still has input for it
         // (back to the title and into another run, say).
         const InputScriptPlayer* scriptPlayer = engine.FindSystem<InputScriptPlayer>();
-        loop.stopWhen = [scriptPlayer] {
+        // Called after every frame: the time since the last call is that frame's cost.
+        auto last = std::chrono::steady_clock::now();
+        loop.stopWhen = [&recorder, &last, scriptPlayer] {
+            const auto now = std::chrono::steady_clock::now();
+            recorder.AfterFrame(std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
             GameController* gc = GameController::instance.Get();
             return gc && gc->Finished() && (!scriptPlayer || scriptPlayer->finished());
         };
@@ -145,8 +153,8 @@ int RunGame(const PlayOptions& o) {
     }
 
     if (!o.summaryJson.empty() &&
-        !WriteTextFile(o.summaryJson,
-                       MakeRunSummary(frames, EditionKey(Application::productName()))))
+        !WriteTextFile(o.summaryJson, MakeRunSummary(frames, EditionKey(Application::productName()),
+                                                     &recorder.stats())))
         return 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/RunRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
@@ -65,7 +66,7 @@ nlohmann::json RunnerStatistics(const GameObject& runner) {
 
 }  // namespace
 
-std::string MakeRunSummary(int64_t frames, const std::string& edition) {
+std::string MakeRunSummary(int64_t frames, const std::string& edition, const RunStats* recorded) {
     nlohmann::json j;
     GameController* gc = GameController::instance.Get();
     // The untranslated outcome, whatever language the labels are in.
@@ -95,6 +96,18 @@ std::string MakeRunSummary(int64_t frames, const std::string& edition) {
         for (Text* t : texts) labels[t->name()] = t->text;
     }
     j["labels"] = labels;
+    if (recorded) {
+        const RunStats& r = *recorded;
+        j["knockdowns"] = r.knockdowns;
+        j["redHunters"] = r.redHunters;
+        // While the match ran; null when it never did.
+        auto count = [](int n) { return n < 0 ? nlohmann::json() : nlohmann::json(n); };
+        j["huntersDuringPlay"] = {{"min", count(r.minHunters)}, {"max", count(r.maxHunters)}};
+        j["recoveryLines"] = {{"Stack in air", r.stackInAir},
+                              {"FallingDown", r.fallingDown},
+                              {"SpawnHunter: already exists", r.spawnOccupied}};
+        j["frameMs"] = {{"mean", r.meanFrameMs}, {"worst", r.worstFrameMs}};
+    }
     return j.dump(2) + "\n";
 }
 

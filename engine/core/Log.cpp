@@ -8,6 +8,12 @@ namespace dash {
 namespace {
 std::vector<std::string> gLines;
 bool gEcho = false;
+struct Listener {
+    int id;
+    std::function<void(std::string_view)> fn;
+};
+std::vector<Listener> gListeners;
+int gNextListener = 1;
 }  // namespace
 
 void Log::Write(std::string line) {
@@ -15,6 +21,7 @@ void Log::Write(std::string line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     }
+    for (const Listener& l : gListeners) l.fn(line);
     if (gLines.size() >= kMaxKept) gLines.erase(gLines.begin(), gLines.begin() + kMaxKept / 2);
     gLines.push_back(std::move(line));
 }
@@ -37,6 +44,17 @@ void Log::Clear() {
 }
 void Log::SetEcho(bool echo) {
     gEcho = echo;
+}
+
+int Log::AddListener(std::function<void(std::string_view)> listener) {
+    gListeners.push_back({gNextListener, std::move(listener)});
+    return gNextListener++;
+}
+
+void Log::RemoveListener(int id) {
+    gListeners.erase(std::remove_if(gListeners.begin(), gListeners.end(),
+                                    [id](const Listener& l) { return l.id == id; }),
+                     gListeners.end());
 }
 
 }  // namespace dash

@@ -4,11 +4,13 @@
 //   EXPECT_TRUE(Log::Contains("Waypoint Count:"));
 //
 // Lines go to standard output when echo is on (the app turns it on); the last
-// kMaxKept lines are kept in memory either way.
+// kMaxKept lines are kept in memory either way. A listener sees every line
+// as it is written, however many are kept (counts over a long run).
 #pragma once
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,11 @@ public:
     static int Count(std::string_view line);
     static void Clear();
     static void SetEcho(bool echo);
+
+    /// Calls `listener` with each line written from now on; returns its id.
+    static int AddListener(std::function<void(std::string_view)> listener);
+    /// Removes the listener of `id` (an unknown id is ignored).
+    static void RemoveListener(int id);
 };
 
 }  // namespace dash
