@@ -18,15 +18,15 @@ class KyleDead;
 class KyleRed;
 
 struct RunStats {
-    int knockdowns = 0;         ///< chasers struck down
-    int redHunters = 0;         ///< chasers that turned red
-    int minHunters = -1;        ///< chasers in the scene while the match ran; -1: it never ran
+    int knockdowns = 0;   ///< chasers struck down
+    int redHunters = 0;   ///< chasers that turned red
+    int minHunters = -1;  ///< chasers in the scene while the match ran; -1: it never ran
     int maxHunters = -1;
-    int stackInAir = 0;         ///< lines "Stack in air"
-    int fallingDown = 0;        ///< lines "FallingDown"
-    int spawnOccupied = 0;      ///< lines "SpawnHunter: already exists"
-    int64_t frames = 0;         ///< frames timed
-    double meanFrameMs = 0;     ///< wall time per frame
+    int stackInAir = 0;      ///< lines "Stack in air"
+    int fallingDown = 0;     ///< lines "FallingDown"
+    int spawnOccupied = 0;   ///< lines "SpawnHunter: already exists"
+    int64_t frames = 0;      ///< frames timed
+    double meanFrameMs = 0;  ///< wall time per frame
     double worstFrameMs = 0;
 };
 

@@ -1,0 +1,106 @@
+// A whole headless run at Hard: "Field" as the app builds it (Velda, 30
+// chasers, the navmesh from the cache), stepped at 60 frames a second from
+// the start sequence to the end of the 90-second clock, with the runner
+// standing where it starts. Reports how many times faster than
+// real time the run goes (budget: at least 100, as wall milliseconds per
+// game second against 10) and the frame's cost split into physics (fixed
+// steps with their contact callbacks), navigation (the crowd) and the rest
+// (components, sequences, animation).
+#include <chrono>
+#include <filesystem>
+
+#include "BenchBudget.h"
+#include "content/Scenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "game/match/GameController.h"
+
+namespace dash {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Times the engine's fixed steps and its after-update step (the crowd) by
+/// marking them from systems that run first and last in each.
+struct StepTimes {
+    double physics = 0, navigation = 0;
+    Clock::time_point fixedStart, afterUpdateStart;
+};
+StepTimes* gTimes = nullptr;
+
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+class FirstMark : public EngineSystem {
+public:
+    int Priority() const override { return -1000000; }
+    void FixedStep(float) override { gTimes->fixedStart = Clock::now(); }
+    void AfterUpdate(float) override { gTimes->afterUpdateStart = Clock::now(); }
+};
+
+class LastMark : public EngineSystem {
+public:
+    int Priority() const override { return 1000000; }
+    void FixedStep(float) override { gTimes->physics += Since(gTimes->fixedStart); }
+    void AfterUpdate(float) override { gTimes->navigation += Since(gTimes->afterUpdateStart); }
+};
+
+std::string CacheDir() {
+    auto dir = std::filesystem::temp_directory_path() / "dash_bench_navcache";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void LoadHardField(Engine& engine) {
+    engine.System<NavMeshSystem>().SetCacheDirectory(CacheDir());
+    Application::SetProductName("Velda Dash Off");
+    PlayerPrefs::Reset();
+    PlayerPrefs::SetString("str_level", "2");
+    RegisterScenes();
+    SceneManager::LoadScene("Field");
+    engine.ProcessLoads();
+}
+
+void BM_HardRun(benchmark::State& state) {
+    {
+        Engine warm;  // fills the navmesh cache
+        LoadHardField(warm);
+    }
+    constexpr int64_t kFrameLimit = 60 * 120;  // a run lasts 92.5 s; this is a guard
+    constexpr double kFrame = 1.0 / 60;
+    StepTimes times;
+    gTimes = &times;
+    double wall = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        Engine engine;
+        engine.System<FirstMark>();
+        engine.System<LastMark>();
+        LoadHardField(engine);
+        const auto t0 = Clock::now();
+        for (int64_t i = 0; i < kFrameLimit; ++i) {
+            engine.RunFrame(kFrame);
+            ++frames;
+            GameController* gc = GameController::instance.Get();
+            if (gc && gc->Finished()) break;
+        }
+        wall += Since(t0);
+    }
+    gTimes = nullptr;
+    const double game = static_cast<double>(frames) * kFrame;
+    const double perFrameUs = 1e6 / static_cast<double>(frames);
+    state.counters["times_real_time"] = game / wall;
+    state.counters["frames_per_run"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["us_physics"] = times.physics * perFrameUs;
+    state.counters["us_navigation"] = times.navigation * perFrameUs;
+    state.counters["us_rest"] = (wall - times.physics - times.navigation) * perFrameUs;
+    bench::ReportAgainstBudget(state, "wall_ms_per_game_s", wall * 1e3 / game, 10);
+}
+BENCHMARK(BM_HardRun)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dash
