@@ -41,6 +41,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         hasDestination_ = true;
         return true;
     }
+    if (hasDestination_ && w->KeepPlan(*this, target)) {
+        destination_ = target;
+        return true;
+    }
     if (!w->RequestTarget(*this, target)) return false;
     destination_ = target;
     hasDestination_ = true;

@@ -55,6 +55,9 @@ public:
     /// Plans a path to the nearest mesh point of `target`; false when the agent is off
     /// the mesh or `target` has no mesh point within 4 units across and 50 up or down.
     /// While held at a link it only keeps `target` for after CompleteOffMeshLink().
+    /// A destination within 1 unit of the one last planned keeps that plan (its end
+    /// slides along the surface to the new point), so that renewing a moving target
+    /// every frame does not restart the search every frame.
     bool SetDestination(const Vector3& target);
     /// The crowd's steering velocity; while waiting at a link, across it (horizontally,
     /// toward its end, at `speed`), so that a motor faces the jump.
@@ -94,6 +97,7 @@ private:
     bool isStopped_ = false;
     bool holdingAtLink_ = false;  // stopped at a link's start (automatic traversal off)
     Vector3 destination_{0, 0, 0};
+    Vector3 planned_{0, 0, 0};     // the destination of the last path request
     Vector3 lastPlaced_{0, 0, 0};  // the object position the agent last wrote or read
     OffMeshLinkData link_;
     Handle<Rigidbody> body_;  // the object's rigidbody, found when enabled

@@ -272,7 +272,38 @@ bool NavWorld::RequestTarget(NavMeshAgent& agent, const Vector3& target) {
     float snapped[3];
     dtPolyRef ref = 0;
     if (!FindTarget(target, ref, snapped)) return false;
-    return crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped);
+    if (!crowd_->requestMoveTarget(agent.crowdIndex_, ref, snapped)) return false;
+    agent.planned_ = target;
+    return true;
+}
+
+// Each new request restarts the crowd's search, and its first pass only looks a few
+// polygons ahead: a destination renewed every frame would keep an agent on partial
+// paths. A nearby destination keeps the plan instead.
+bool NavWorld::KeepPlan(NavMeshAgent& agent, const Vector3& target) {
+    static constexpr float kKeepDistance = 1.0f;
+    dtCrowdAgent* ag = EditableCrowdAgent(agent);
+    if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    if (glm::distance(target, agent.planned_) >= kKeepDistance) return false;
+    switch (ag->targetState) {
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+            return true;  // the search under way still fits
+        case DT_CROWDAGENT_TARGET_VALID: {
+            // A path that stops short of its target has no end to move.
+            if (ag->partial || ag->corridor.getPathCount() == 0) return true;
+            const float p[3] = {target.x, target.y, target.z};
+            if (dtVdistSqr(p, ag->corridor.getTarget()) < 1e-6f) return true;
+            if (ag->corridor.moveTargetPosition(p, query_, &filter_)) {
+                ag->targetRef = ag->corridor.getLastPoly();
+                dtVcopy(ag->targetPos, ag->corridor.getTarget());
+            }
+            return true;
+        }
+        default:
+            return false;  // none, failed, or a velocity
+    }
 }
 
 const dtCrowdAgent* NavWorld::CrowdAgent(const NavMeshAgent& agent) const {

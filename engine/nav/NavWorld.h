@@ -63,6 +63,9 @@ public:
     bool RequestTarget(NavMeshAgent& agent, const Vector3& target);
     /// True when `target` has a mesh point a destination can snap to.
     bool TargetOnMesh(const Vector3& target) const;
+    /// True when `target` lies close enough to the agent's last planned destination for
+    /// the plan to stand; a ready path then has its end moved there.
+    bool KeepPlan(NavMeshAgent& agent, const Vector3& target);
     void ResetTarget(NavMeshAgent& agent) {
         if (crowd_ && agent.crowdIndex_ >= 0) crowd_->resetMoveTarget(agent.crowdIndex_);
     }

@@ -514,10 +514,14 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::PrepareQueries() {
-    // Incremental insertion leaves a poorer tree after a city is built.
-    if (insertsSinceOptimize < 256) return;
+    // Incremental insertion leaves a poorer tree after a city is built. The broadphase
+    // also moves objects that stay put into its fixed tree by inserting them one by one,
+    // a couple of steps after they arrive: that tree is rebuilt once they have moved.
+    const int fixedLeaves = broadphase.m_sets[1].m_leaves;
+    if (insertsSinceOptimize < 256 && std::abs(fixedLeaves - fixedLeavesOptimized) < 256) return;
     broadphase.optimize();
     insertsSinceOptimize = 0;
+    fixedLeavesOptimized = broadphase.m_sets[1].m_leaves;
 }
 
 void PhysicsWorld::Step(float dt) {

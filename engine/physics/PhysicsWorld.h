@@ -152,6 +152,7 @@ struct PhysicsWorld {
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     uint64_t nextId = 1;
     int insertsSinceOptimize = 0;
+    int fixedLeavesOptimized = 0;  // leaves of the broadphase's fixed tree when last rebuilt
     float lastDt = 0.02f;
 
     ContactTracker contactTracker;

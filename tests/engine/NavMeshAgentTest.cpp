@@ -59,6 +59,21 @@ NavMeshInput Serpentine() {
     return in;
 }
 
+// The same, 20 walls 6 apart: 120 long, with a way so long that one pass of the search
+// cannot find it.
+NavMeshInput LongSerpentine() {
+    NavMeshInput in;
+    AddGround(in, -20, -64, 20, 64);
+    for (int i = 0; i < 20; ++i) {
+        const float z = -58.0f + 6.0f * i;
+        if (i % 2 == 0)
+            AddBox(in, {-20, 0, z - 0.5f}, {14, 10, z + 0.5f});
+        else
+            AddBox(in, {-14, 0, z - 0.5f}, {20, 10, z + 0.5f});
+    }
+    return in;
+}
+
 TEST_F(NavAgentTest, AgentAttachedAtRunTimeSnapsToNearestMeshPoint) {
     nav().Build(GroundWithBuilding());
     NavMeshAgent* near = Spawn({10, 1.5f, 10});
@@ -165,6 +180,38 @@ TEST_F(NavAgentTest, AgentWalksAroundBuildingToDestinationAndFacesItsWay) {
     EXPECT_LT(a->remainingDistance(), 0.5f);
     // Its last leg heads toward +z (roughly): it faces along its way.
     EXPECT_GT(a->transform().forward().z, 0.5f);
+}
+
+TEST_F(NavAgentTest, DestinationRenewedEveryFrameStillFindsALongWindingWay) {
+    nav().Build(LongSerpentine());
+    NavMeshAgent* a = Spawn({-17, 0, -62});
+    a->speed = 8;
+    const Vector3 goal{17, 0, 62};
+    // As a driver that sets its target every frame: each renewal must keep the search.
+    const bool arrived = RunUntil(
+        [&] {
+            a->SetDestination(goal);
+            return glm::length(a->transform().position() - goal) < 0.5f;
+        },
+        120);
+    EXPECT_TRUE(arrived) << "at " << a->transform().position().x << ","
+                         << a->transform().position().z;
+}
+
+TEST_F(NavAgentTest, TargetMovedALittleEveryFrameIsFollowedToWhereItStops) {
+    nav().Build(GroundWithBuilding());
+    NavMeshAgent* a = Spawn({0, 0, -12});
+    Vector3 target{-12, 0, 12};
+    bool arrived = false;
+    for (int frame = 0; frame < 60 * 20 && !arrived; ++frame) {
+        if (frame < 240) target.x += 0.1f;  // 24 units in 4 s, then it stays
+        ASSERT_TRUE(a->SetDestination(target));
+        EXPECT_EQ(a->destination(), target);
+        engine.RunFrame(1.0 / 60);
+        arrived = frame >= 240 && glm::length(a->transform().position() - target) < 0.5f;
+    }
+    EXPECT_TRUE(arrived) << "at " << a->transform().position().x << ","
+                         << a->transform().position().z;
 }
 
 TEST_F(NavAgentTest, StoppedAgentKeepsPathButDoesNotMove) {
