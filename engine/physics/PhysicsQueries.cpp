@@ -1,6 +1,7 @@
 // Physics queries: rays, sphere casts and sphere overlaps.
 //
-// Rays and overlaps walk Bullet's broadphase trees and test the candidates
+// Rays and overlaps walk Bullet's broadphase trees (short rays the query grid
+// of the static colliders and the list of movers instead) and test the candidates
 // with exact closed-form tests (boxes, spheres, capsules; Bullet's own mesh
 // raycast for triangle meshes), which is both faster and more precise than
 // Bullet's generic convex casts. Sphere casts use Bullet's convex sweep.
@@ -16,6 +17,8 @@ namespace dash {
 namespace {
 
 constexpr float kMaxQueryDistance = 1e6f;
+// Rays up to this long look through the query grid instead of the broadphase's trees.
+constexpr float kShortRay = 16;
 
 bool Accepts(const ColliderProxy& p, int layerMask, bool hitTriggers) {
     const Collider& c = *p.collider;
@@ -398,7 +401,27 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                                          dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
     for (int i = 0; i < 3; ++i) cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
     cb.m_lambda_max = maxT;
-    broadphase.rayTest(from, to, cb);
+    if (maxT <= kShortRay) {
+        // The objects whose bounds the ray crosses, as the broadphase would hand them over.
+        auto crossed = [&](const btVector3& min, const btVector3& max,
+                           const btCollisionObject* obj) {
+            const btVector3 bounds[2] = {min, max};
+            btScalar tmin = 0;
+            if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, maxT))
+                visit(obj);
+        };
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        grid.Visit(lo, hi, [&](const btCollisionObject* obj) {
+            const btBroadphaseProxy* h = obj->getBroadphaseHandle();
+            if (h) crossed(h->m_aabbMin, h->m_aabbMax, obj);
+        });
+        CopyMovers();
+        for (const MoverBounds& m : movers) crossed(m.min, m.max, m.object);
+    } else {
+        broadphase.rayTest(from, to, cb);
+    }
 
     if (all) {
         std::sort(all->begin(), all->end(),

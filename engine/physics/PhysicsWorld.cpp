@@ -263,12 +263,27 @@ void PhysicsWorld::PlaceObject(ColliderProxy& p, Rigidbody* attached) {
     world.addCollisionObject(&obj, group, mask);
     p.role = ColliderRole::Object;
     p.rigidbody = attached;
+    if (attached) {
+        p.riding = true;
+        p.riderIndex = riders.size();
+        riders.push_back(&p);
+        ++moversVersion;
+    } else {
+        grid.Insert(p);
+    }
     p.watchIndex = watched.size();
     watched.push_back({&c.transform(), ChainStamp(c.transform()), &p});
     ++insertsSinceOptimize;
 }
 
 void PhysicsWorld::RemoveObject(ColliderProxy& p) {
+    if (p.riding) {
+        SwapAndPop(riders, p.riderIndex,
+                   [](ColliderProxy* moved, size_t i) { moved->riderIndex = i; });
+        p.riding = false;
+        ++moversVersion;
+    }
+    grid.Remove(p);
     if (p.object) {
         world.removeCollisionObject(p.object.get());
         SwapAndPop(watched, p.watchIndex,
@@ -332,6 +347,7 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyProxy& b) {
     if (!b.inWorld) return;
     world.removeRigidBody(b.body.get());
     b.inWorld = false;
+    ++moversVersion;
 }
 
 void PhysicsWorld::AddBodyToWorld(BodyProxy& b) {
@@ -342,6 +358,7 @@ void PhysicsWorld::AddBodyToWorld(BodyProxy& b) {
     else
         world.addRigidBody(b.body.get(), kGroupDynamic, -1);
     b.inWorld = true;
+    ++moversVersion;
     // Adding resets the gravity of bodies that use the world's.
     if (!b.useGravity) b.body->setGravity(btVector3(0, 0, 0));
 }
@@ -478,7 +495,21 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
 
 // ---- The step ----------------------------------------------------------------------
 
+void PhysicsWorld::CopyMovers() {
+    if (moversCopied == moversVersion) return;
+    movers.clear();
+    auto add = [&](const btCollisionObject* obj) {
+        if (const btBroadphaseProxy* h = obj->getBroadphaseHandle())
+            movers.push_back({h->m_aabbMin, h->m_aabbMax, obj});
+    };
+    for (const auto& b : bodies)
+        if (b->inWorld) add(b->body.get());
+    for (const ColliderProxy* p : riders) add(p->object.get());
+    moversCopied = moversVersion;
+}
+
 void PhysicsWorld::SyncTransforms() {
+    ++moversVersion;
     // By index: a rescaled collider is placed again, which reorders the list.
     for (size_t i = 0; i < watched.size(); ++i) {
         Watch& w = watched[i];
@@ -496,6 +527,7 @@ void PhysicsWorld::SyncTransforms() {
         }
         p.object->setWorldTransform(ObjectPose(*p.collider, scale));
         world.updateSingleAabb(p.object.get());
+        if (!p.riding) grid.Update(p);
     }
     for (auto& proxy : bodies) {
         BodyProxy& b = *proxy;
@@ -544,6 +576,7 @@ void PhysicsWorld::Step(float dt) {
     }
     PrepareQueries();
     world.stepSimulation(dt, 0, dt);
+    ++moversVersion;
     for (auto& proxy : bodies) {
         BodyProxy& b = *proxy;
         bool moved = b.hasMovePosition || b.hasMoveRotation;

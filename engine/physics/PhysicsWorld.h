@@ -17,6 +17,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsContacts.h"
+#include "engine/physics/QueryGrid.h"
 
 namespace dash {
 
@@ -63,6 +64,10 @@ struct ColliderProxy {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::unique_ptr<btCollisionObject> object;  // own object (role Object)
     size_t watchIndex = 0;                      // in PhysicsWorld::watched (role Object)
+    bool riding = false;  // a trigger riding on a body (in PhysicsWorld::riders)
+    size_t riderIndex = 0;
+    enum class GridState : uint8_t { None, Binned, Large } gridState = GridState::None;
+    int gridCells[4] = {0, 0, 0, 0};  // the QueryGrid cells it is binned in: x0, z0, x1, z1
     Vector3 scale{1, 1, 1};
 };
 
@@ -149,6 +154,20 @@ struct PhysicsWorld {
         ColliderProxy* proxy;
     };
     std::vector<Watch> watched;
+    /// The static ones (every placed collider but the triggers riding on bodies), for
+    /// short queries; the riders are listed apart.
+    QueryGrid grid;
+    std::vector<ColliderProxy*> riders;
+    /// The bounds of the moving objects (bodies in the world and riders), copied side by
+    /// side for short queries whenever they may have changed.
+    struct MoverBounds {
+        btVector3 min, max;
+        const btCollisionObject* object;
+    };
+    std::vector<MoverBounds> movers;
+    uint64_t moversVersion = 1;  // bumped whenever a mover may have moved, come or gone
+    uint64_t moversCopied = 0;   // the version `movers` was copied at
+    void CopyMovers();
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     uint64_t nextId = 1;
     int insertsSinceOptimize = 0;

@@ -368,3 +368,85 @@ TEST_F(PhysicsQueryTest, CollectStaticGeometryKeepsMirroredMeshTrianglesFacingOu
 
 }  // namespace
 }  // namespace dash
+
+namespace dash {
+namespace {
+
+// Short rays look through a grid of the static colliders, long ones through the
+// broadphase: both must see the same world.
+TEST_F(PhysicsQueryTest, ShortAndLongRaysMeetTheSameColliders) {
+    uint32_t seed = 99;
+    auto next = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * ((seed >> 8) * (1.0f / 16777216.0f));
+    };
+    Box("ground", {0, -0.5f, 0}, {200, 1, 200});  // spans too many cells to bin
+    for (int i = 0; i < 150; ++i) {
+        BoxCollider* b = Box("block", {next(-60, 60), next(0, 6), next(-60, 60)},
+                             {next(0.5f, 9), next(0.5f, 12), next(0.5f, 9)});
+        b->transform().SetRotation(Euler(0, next(0, 90), next(0, 20)));
+        if (i % 10 == 0) b->SetTrigger(true);
+    }
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* o = CreateGameObject("ball");
+        o->transform().SetPosition({next(-50, 50), next(2, 8), next(-50, 50)});
+        o->AddComponent<SphereCollider>()->radius = 0.6f;
+        bodies.push_back(o->AddComponent<Rigidbody>());
+        GameObject* rider = CreateGameObject("sensor", &o->transform());
+        rider->transform().SetLocalPosition({0, 0, 1.5f});
+        rider->AddComponent<BoxCollider>()->SetTrigger(true);
+    }
+    Frames(20);  // the balls fall and roll; the broadphase settles its trees
+    int hits = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3 from{next(-55, 55), next(0.1f, 9), next(-55, 55)};
+        const Vector3 dir{next(-1, 1), next(-1, 0.3f), next(-1, 1)};
+        const float length = next(0.3f, 15.5f);
+        RaycastHit shortHit, longHit;
+        const bool s = Physics::Raycast(from, dir, shortHit, length);
+        const bool l = Physics::Raycast(from, dir, longHit, 500) && longHit.distance <= length;
+        ASSERT_EQ(s, l) << i;
+        if (!s) continue;
+        ++hits;
+        EXPECT_EQ(shortHit.collider, longHit.collider) << i;
+        EXPECT_NEAR(shortHit.distance, longHit.distance, 1e-4f) << i;
+        const auto all = Physics::RaycastAll(from, dir, length);
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.front().collider, shortHit.collider) << i;
+    }
+    EXPECT_GT(hits, 1000);
+}
+
+TEST_F(PhysicsQueryTest, ShortRaysFollowMovedAndRemovedStaticColliders) {
+    BoxCollider* box = Box("box", {0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 2}, {0, 0, 1}, hit, 4));
+    box->transform().SetPosition({30, 0, 5});  // into other cells
+    Physics::SyncTransforms();
+    EXPECT_FALSE(Physics::Raycast({0, 0, 2}, {0, 0, 1}, hit, 4));
+    EXPECT_TRUE(Physics::Raycast({30, 0, 2}, {0, 0, 1}, hit, 4));
+    EXPECT_EQ(hit.collider, box);
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({30, 0, 2}, {0, 0, 1}, hit, 4));
+    box->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({30, 0, 2}, {0, 0, 1}, hit, 4));
+}
+
+TEST_F(PhysicsQueryTest, ShortRaysSeeBodiesWhereTheLastStepLeftThem) {
+    GameObject* o = CreateGameObject("ball");
+    o->transform().SetPosition({0, 10, 0});
+    auto* ball = o->AddComponent<SphereCollider>();
+    o->AddComponent<Rigidbody>()->useGravity = false;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -3}, {0, 0, 1}, hit, 5));
+    o->GetComponent<Rigidbody>()->SetVelocity({0, -10, 0});
+    engine.RunFrame(0.02);  // one step: down by 0.2
+    engine.RunFrame(0.1);   // five more: 1.2 below where it was
+    EXPECT_FALSE(Physics::Raycast({0, 10, -3}, {0, 0, 1}, hit, 5));
+    ASSERT_TRUE(Physics::Raycast({0, 8.8f, -3}, {0, 0, 1}, hit, 5));
+    EXPECT_EQ(hit.collider, ball);
+}
+
+}  // namespace
+}  // namespace dash

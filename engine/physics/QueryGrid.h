@@ -1,0 +1,76 @@
+// Internal to engine/physics: the static colliders binned on a grid over the
+// ground plane, for short queries.
+//
+// A chaser's ground check and its sensor ray are a couple of units long, yet a
+// ray through the broadphase's tree of a whole city tests some sixty nodes
+// (every node around the ground's box and the buildings beside it). Here a
+// short ray looks at the colliders binned in the cells its bounds cross, and
+// at the few that span too many cells to bin. Moving objects (bodies and the
+// triggers riding on them) are few and are tested by the query directly.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace dash {
+
+struct ColliderProxy;
+
+class QueryGrid {
+public:
+    static constexpr float kCellSize = 8;
+    /// Colliders crossing more cells than this are kept in one list instead.
+    static constexpr int kMaxCells = 64;
+
+    /// Bins `p` by the bounds of its Bullet object (it must be in the world).
+    void Insert(ColliderProxy& p);
+    void Remove(ColliderProxy& p);
+    /// After `p`'s object moved.
+    void Update(ColliderProxy& p) {
+        Remove(p);
+        Insert(p);
+    }
+
+    /// Calls `fn(object)` once for each binned collider whose cells the box from
+    /// `lo` to `hi` (ground-plane extent only) touches, and for each large one.
+    template <class F>
+    void Visit(const btVector3& lo, const btVector3& hi, F&& fn) {
+        const int stamp = NextStamp();
+        for (ColliderProxy* p : large_) fn(ObjectOf(*p));
+        const int x0 = CellOf(lo.x()), x1 = CellOf(hi.x());
+        const int z0 = CellOf(lo.z()), z1 = CellOf(hi.z());
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                auto it = cells_.find(Key(x, z));
+                if (it == cells_.end()) continue;
+                for (ColliderProxy* p : it->second) {
+                    btCollisionObject* obj = ObjectOf(*p);
+                    if (obj->getUserIndex3() == stamp) continue;  // seen in another cell
+                    obj->setUserIndex3(stamp);
+                    fn(obj);
+                }
+            }
+    }
+
+    size_t binnedCount() const { return binned_; }
+    size_t largeCount() const { return large_.size(); }
+
+private:
+    static int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+    static int64_t Key(int x, int z) {
+        return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z);
+    }
+    static btCollisionObject* ObjectOf(ColliderProxy& p);
+    int NextStamp();
+
+    std::unordered_map<int64_t, std::vector<ColliderProxy*>> cells_;
+    std::vector<ColliderProxy*> large_;
+    size_t binned_ = 0;
+    int stamp_ = 0;
+};
+
+}  // namespace dash
