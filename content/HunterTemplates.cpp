@@ -120,6 +120,9 @@ GameObject* BuildChaserBody(GameObject& o) {
     agent->acceleration = 8;
     agent->radius = 0.5f;
     agent->height = 1.8f;
+    // Thirty of them walk the streets at once: the cheapest avoidance keeps them apart well
+    // enough at walking speed.
+    agent->obstacleAvoidanceType = NavMeshAgent::ObstacleAvoidanceType::Low;
     static const MaterialRef eyes = [] {
         auto m = std::make_shared<Material>("ChaserEyes", Color{1, 0.6f, 0.1f, 1});
         m->emission = {1, 0.45f, 0.05f, 1};

@@ -47,6 +47,10 @@ public:
     float height = 2;
     float stoppingDistance = 0;  ///< stops this far short of the destination
     int avoidancePriority = 50;
+    /// How carefully it steers around other agents: None not at all; Low samples the
+    /// fewest velocities each frame (cheapest), High the most.
+    enum class ObstacleAvoidanceType { None, Low, Medium, Good, High };
+    ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::Medium;
     bool updatePosition = true;
     bool updateRotation = true;
     bool autoTraverseOffMeshLink = true;
@@ -104,6 +108,7 @@ private:
     // Crowd parameters last sent, to notice changes of the public fields.
     float sentSpeed_ = -1, sentAccel_ = -1, sentRadius_ = -1, sentHeight_ = -1;
     int sentPriority_ = -1;
+    ObstacleAvoidanceType sentAvoidance_ = ObstacleAvoidanceType::Medium;
 };
 
 }  // namespace dash

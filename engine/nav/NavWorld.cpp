@@ -49,6 +49,16 @@ void PackParameters(const NavMeshAgent& agent, float maxSpeed, dtCrowdAgentParam
     params.maxAcceleration = agent.acceleration;
     params.maxSpeed = maxSpeed;
     params.separationWeight = 2.0f * std::clamp(agent.avoidancePriority, 0, 99) / 50.0f;
+    // The crowd's avoidance settings 0..3 are Low .. High (see SetMesh).
+    using Avoidance = NavMeshAgent::ObstacleAvoidanceType;
+    const Avoidance type = agent.obstacleAvoidanceType;
+    if (type == Avoidance::None) {
+        params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    } else {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        params.obstacleAvoidanceType =
+            static_cast<unsigned char>(static_cast<int>(type) - static_cast<int>(Avoidance::Low));
+    }
 }
 
 // Creates `dir` when missing and checks that it takes files: a probe file is written
@@ -147,13 +157,17 @@ void NavWorld::SetMesh(DetourMeshPtr mesh, uint64_t newKey) {
         return;
     }
     *crowd_->getEditableFilter(0) = filter_;
-    // Avoidance quality levels 0..3 (low .. high), as the crowd's samples expect.
-    dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
-    params.velBias = 0.5f;
-    params.adaptiveDivs = 5;
-    params.adaptiveRings = 2;
-    params.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(2, &params);
+    // Avoidance quality 0..3 (Low .. High): the adaptive sampling's sectors, rings and
+    // refinements, as the crowd's own samples set them.
+    static constexpr unsigned char kSampling[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int level = 0; level < 4; ++level) {
+        dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
+        params.velBias = 0.5f;
+        params.adaptiveDivs = kSampling[level][0];
+        params.adaptiveRings = kSampling[level][1];
+        params.adaptiveDepth = kSampling[level][2];
+        crowd_->setObstacleAvoidanceParams(level, &params);
+    }
     pendingLink_.assign(kMaxAgents, 0);
     polygons = CountPolygons(*mesh_);
     tiles = CountTiles(*mesh_);
@@ -232,12 +246,11 @@ bool NavWorld::Place(NavMeshAgent& agent, const Vector3& position) {
     if (!crowd_ || !Nearest(p, glm::value_ptr(NavMeshAgent::kPlaceHalfExtents), ref, snapped))
         return false;
     dtCrowdAgentParams params{};
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
+                         DT_CROWD_OPTIMIZE_TOPO;
     PackParameters(agent, agent.speed, params);
     params.collisionQueryRange = params.radius * 12;
     params.pathOptimizationRange = params.radius * 30;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                         DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    params.obstacleAvoidanceType = 2;
     params.queryFilterType = 0;
     params.userData = &agent;
     int index = crowd_->addAgent(snapped, &params);
@@ -326,7 +339,8 @@ void NavWorld::SyncParameters(NavMeshAgent& agent) {
         wantSpeed = 0;
     if (wantSpeed == agent.sentSpeed_ && agent.acceleration == agent.sentAccel_ &&
         agent.radius == agent.sentRadius_ && agent.height == agent.sentHeight_ &&
-        agent.avoidancePriority == agent.sentPriority_)
+        agent.avoidancePriority == agent.sentPriority_ &&
+        agent.obstacleAvoidanceType == agent.sentAvoidance_)
         return;
     dtCrowdAgentParams params = ag->params;
     PackParameters(agent, wantSpeed, params);
@@ -340,6 +354,7 @@ void NavWorld::RememberSent(NavMeshAgent& agent, float speed) {
     agent.sentRadius_ = agent.radius;
     agent.sentHeight_ = agent.height;
     agent.sentPriority_ = agent.avoidancePriority;
+    agent.sentAvoidance_ = agent.obstacleAvoidanceType;
 }
 
 // When something else moved the object (a motor with updatePosition off, or game code

@@ -214,6 +214,35 @@ TEST_F(NavAgentTest, TargetMovedALittleEveryFrameIsFollowedToWhereItStops) {
                          << a->transform().position().z;
 }
 
+TEST_F(NavAgentTest, AvoidingAgentsStepAsideBeforeTheyMeetAndOthersDoNot) {
+    nav().Build(GroundWithBuilding());
+    using Avoidance = NavMeshAgent::ObstacleAvoidanceType;
+    struct Case {
+        Avoidance type;
+        bool stepsAside;
+    };
+    for (Case c :
+         {Case{Avoidance::None, false}, Case{Avoidance::Low, true}, Case{Avoidance::High, true}}) {
+        NavMeshAgent* a = Spawn({-15, 0, 12});
+        NavMeshAgent* b = Spawn({15, 0, 12});
+        for (NavMeshAgent* agent : {a, b}) agent->obstacleAvoidanceType = c.type;
+        a->SetDestination({15, 0, 12});
+        b->SetDestination({-15, 0, 12});
+        float aside = 0;
+        RunUntil(
+            [&] {
+                for (NavMeshAgent* agent : {a, b})
+                    aside = std::max(aside, std::abs(agent->transform().position().z - 12));
+                return glm::distance(a->transform().position(), b->transform().position()) < 3;
+            },
+            10);
+        EXPECT_EQ(aside > 0.1f, c.stepsAside) << static_cast<int>(c.type) << ": " << aside;
+        Destroy(&a->gameObject());
+        Destroy(&b->gameObject());
+        engine.RunFrame(1.0 / 60);
+    }
+}
+
 TEST_F(NavAgentTest, StoppedAgentKeepsPathButDoesNotMove) {
     nav().Build(GroundWithBuilding());
     NavMeshAgent* a = Spawn({-10, 0, -10});
