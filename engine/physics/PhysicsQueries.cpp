@@ -417,8 +417,12 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             const btBroadphaseProxy* h = obj->getBroadphaseHandle();
             if (h) crossed(h->m_aabbMin, h->m_aabbMax, obj);
         });
+        // Only the movers whose x extent can reach the ray's.
         CopyMovers();
-        for (const MoverBounds& m : movers) crossed(m.min, m.max, m.object);
+        auto first = std::lower_bound(movers.begin(), movers.end(), lo.x() - moverWidest,
+                                      [](const MoverBounds& m, float x) { return m.min.x() < x; });
+        for (auto m = first; m != movers.end() && m->min.x() <= hi.x(); ++m)
+            crossed(m->min, m->max, m->object);
     } else {
         broadphase.rayTest(from, to, cb);
     }

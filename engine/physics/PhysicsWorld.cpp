@@ -505,6 +505,10 @@ void PhysicsWorld::CopyMovers() {
     for (const auto& b : bodies)
         if (b->inWorld) add(b->body.get());
     for (const ColliderProxy* p : riders) add(p->object.get());
+    std::sort(movers.begin(), movers.end(),
+              [](const MoverBounds& a, const MoverBounds& b) { return a.min.x() < b.min.x(); });
+    moverWidest = 0;
+    for (const MoverBounds& m : movers) moverWidest = std::max(moverWidest, m.max.x() - m.min.x());
     moversCopied = moversVersion;
 }
 

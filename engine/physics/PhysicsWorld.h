@@ -159,12 +159,13 @@ struct PhysicsWorld {
     QueryGrid grid;
     std::vector<ColliderProxy*> riders;
     /// The bounds of the moving objects (bodies in the world and riders), copied side by
-    /// side for short queries whenever they may have changed.
+    /// side and sorted by their low x for short queries whenever they may have changed.
     struct MoverBounds {
         btVector3 min, max;
         const btCollisionObject* object;
     };
     std::vector<MoverBounds> movers;
+    float moverWidest = 0;       // the largest x extent among them
     uint64_t moversVersion = 1;  // bumped whenever a mover may have moved, come or gone
     uint64_t moversCopied = 0;   // the version `movers` was copied at
     void CopyMovers();
