@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlEvents.h"
+#include "engine/platform/UiPainter.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -135,6 +136,7 @@ bool Window::Open(const WindowOptions& options, std::string& why) {
         return false;
     }
     Engine::Get().System<RenderSystem>().SetBackend(std::move(backend));
+    Engine::Get().System<UiPainter>();
     s.ReadSize();
     Log::Info("Window: {}x{}{} on {}", s.pixelWidth, s.pixelHeight, s.gles ? " (OpenGL ES)" : "",
               SDL_GetCurrentVideoDriver());

@@ -11,33 +11,43 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Texture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace dash {
 
-/// A text label.
+/// A text label, drawn in its rectangle with the game's font (Font.h).
 class Text : public Component {
 public:
     std::string text;
     bool raycastTarget = false;  ///< labels let pointers through by default
     Color color;
-    int fontSize = 24;
+    int fontSize = 24;  ///< pixels from the font's ascent to its descent
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool shadow = true;  ///< a dark copy one pixel down and right: readable on the sky
+    /// Drawn smaller, never larger, when the text is wider than its rectangle.
+    bool shrinkToFit = true;
 };
 
 /// A picture or a plain coloured rectangle.
 class Image : public Component {
 public:
     std::string sprite;  ///< name of the picture; empty for a plain rectangle
+    TextureRef texture;  ///< the picture (a camera's render target, a map); null: plain
     Color color;
     bool raycastTarget = true;  ///< takes pointer events for its object
-    float fillAmount = 1;
+    float fillAmount = 1;       ///< the share drawn, from the left
 };
 
-/// A value between minValue and maxValue; writes are clamped.
+/// A value between minValue and maxValue; writes are clamped. Drawn as a
+/// bar filled from the left to the value.
 class Slider : public Component {
 public:
     float minValue = 0;
     float maxValue = 1;
+    Color backgroundColor{0, 0, 0, 0.45f};
+    Color fillColor{0.35f, 0.85f, 1, 1};
     float value() const { return value_; }
     void SetValue(float v);
     /// The value as a fraction of the range (0 when the range is empty).

@@ -39,6 +39,13 @@ struct Picture {
         });
         return {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n)};
     }
+    /// Pixels of the rectangle that are nearly white (the labels' text).
+    int WhitePixels(float x0, float y0, float x1, float y1) const {
+        int n = 0;
+        ForEach(x0, y0, x1, y1,
+                [&](const uint8_t* p) { n += p[0] > 240 && p[1] > 240 && p[2] > 240; });
+        return n;
+    }
     /// Different colours in the rectangle, each channel in steps of 16.
     size_t Colours(float x0, float y0, float x1, float y1) const {
         std::set<int> seen;
@@ -68,6 +75,7 @@ protected:
 
     /// Runs the game to `frame` in a window and reads the screenshot.
     Picture Shoot(PlayOptions o, int frame) {
+        o.scene = "Field";
         o.prefs = (dir / "settings.txt").string();
         o.screenshot = (dir / "shot.png").string();
         o.screenshotFrame = frame;
@@ -89,7 +97,12 @@ protected:
     fs::path dir;
 };
 
-TEST_P(WindowRunTest, ThreeSecondsIntoARunTheScreenShowsSkyAndCity) {
+// Where the play screen's labels stand on a 1280 x 720 screen, as fractions
+// from the top-left corner: the score at the top left, the clock at the top.
+constexpr float kScoreLabel[] = {10 / 1280.0f, 10 / 720.0f, 330 / 1280.0f, 50 / 720.0f};
+constexpr float kClockLabel[] = {460 / 1280.0f, 10 / 720.0f, 820 / 1280.0f, 50 / 720.0f};
+
+TEST_P(WindowRunTest, ThreeSecondsIntoARunTheScreenShowsSkyCityRunnerAndHud) {
     VirtualDisplay xvfb;
     if (std::string why; !xvfb.Start(why)) GTEST_SKIP() << "No X server: " << why;
     PlayOptions run;
@@ -104,6 +117,30 @@ TEST_P(WindowRunTest, ThreeSecondsIntoARunTheScreenShowsSkyAndCity) {
     EXPECT_GT(sky[2], 0.5f);
     // The city: streets and buildings in many shades, lit and shadowed.
     EXPECT_GE(shot.Colours(0.0f, 0.35f, 1.0f, 0.95f), 12u);
+    // The runner: its blue body in the middle of the lower half, before the camera.
+    auto runner = shot.Mean(0.47f, 0.55f, 0.53f, 0.7f);
+    EXPECT_GT(runner[2], runner[0] + 0.2f) << "no runner where the camera looks";
+    // The labels: white text where the score and the clock stand.
+    EXPECT_GT(shot.WhitePixels(kScoreLabel[0], kScoreLabel[1], kScoreLabel[2], kScoreLabel[3]),
+              150);
+    EXPECT_GT(shot.WhitePixels(kClockLabel[0], kClockLabel[1], kClockLabel[2], kClockLabel[3]),
+              150);
+    EXPECT_FALSE(Log::Contains("Font: no glyph"));
+}
+
+TEST_P(WindowRunTest, JapaneseLabelsDrawTheirGlyphs) {
+    VirtualDisplay xvfb;
+    if (std::string why; !xvfb.Start(why)) GTEST_SKIP() << "No X server: " << why;
+    PlayOptions o;
+    o.lang = "ja";
+    Picture shot = Shoot(o, 180);
+    ASSERT_EQ(shot.width, 1280);
+    // Every character on the screen had a glyph, and the labels have ink.
+    EXPECT_FALSE(Log::Contains("Font: no glyph"));
+    EXPECT_GT(shot.WhitePixels(kScoreLabel[0], kScoreLabel[1], kScoreLabel[2], kScoreLabel[3]),
+              150);
+    EXPECT_GT(shot.WhitePixels(kClockLabel[0], kClockLabel[1], kClockLabel[2], kClockLabel[3]),
+              150);
 }
 
 TEST_P(WindowRunTest, TheScreenshotIsTakenAtTheFrameAskedFor) {
@@ -125,7 +162,8 @@ TEST(WindowFallbackTest, WithoutADisplayTheDemoRunsHeadless) {
     env.Set("DISPLAY", nullptr);
     env.Set("WAYLAND_DISPLAY", nullptr);
     env.Set("SDL_VIDEODRIVER", nullptr);
-    const fs::path prefs = fs::temp_directory_path() / ("dash_window_fallback_" + std::to_string(getpid()) + ".txt");
+    const fs::path prefs =
+        fs::temp_directory_path() / ("dash_window_fallback_" + std::to_string(getpid()) + ".txt");
     PlayOptions o;
     o.frames = 5;
     o.prefs = prefs.string();
