@@ -1,11 +1,13 @@
 // A whole headless run at Hard: "Field" as the app builds it (Velda, 30
 // chasers, the navmesh from the cache), stepped at 60 frames a second from
-// the start sequence to the end of the 90-second clock, with the runner
-// standing where it starts. Reports how many times faster than
+// the start sequence to the end of the 90-second clock. The runner stands
+// where it starts and cannot be caught, so that the run lasts its full length
+// with the chasers gathered around it. Reports how many times faster than
 // real time the run goes (budget: at least 100, as wall milliseconds per
 // game second against 10) and the frame's cost split into physics (fixed
-// steps with their contact callbacks), navigation (the crowd) and the rest
-// (components, sequences, animation).
+// steps with their contact callbacks), navigation (the crowd), animation
+// (the animators and their hooks) and the components' own steps (updates,
+// fixed updates, sequences).
 #include <chrono>
 #include <filesystem>
 
@@ -16,6 +18,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "game/match/GameController.h"
+#include "game/player/PlayerCaught.h"
 
 namespace dash {
 namespace {
@@ -25,8 +28,8 @@ using Clock = std::chrono::steady_clock;
 /// Times the engine's fixed steps and its after-update step (the crowd) by
 /// marking them from systems that run first and last in each.
 struct StepTimes {
-    double physics = 0, navigation = 0;
-    Clock::time_point fixedStart, afterUpdateStart;
+    double physics = 0, navigation = 0, animation = 0;
+    Clock::time_point fixedStart, afterUpdateStart, animationStart;
 };
 StepTimes* gTimes = nullptr;
 
@@ -39,6 +42,7 @@ public:
     int Priority() const override { return -1000000; }
     void FixedStep(float) override { gTimes->fixedStart = Clock::now(); }
     void AfterUpdate(float) override { gTimes->afterUpdateStart = Clock::now(); }
+    void AnimationStep(float) override { gTimes->animationStart = Clock::now(); }
 };
 
 class LastMark : public EngineSystem {
@@ -46,6 +50,7 @@ public:
     int Priority() const override { return 1000000; }
     void FixedStep(float) override { gTimes->physics += Since(gTimes->fixedStart); }
     void AfterUpdate(float) override { gTimes->navigation += Since(gTimes->afterUpdateStart); }
+    void AnimationStep(float) override { gTimes->animation += Since(gTimes->animationStart); }
 };
 
 std::string CacheDir() {
@@ -62,6 +67,8 @@ void LoadHardField(Engine& engine) {
     RegisterScenes();
     SceneManager::LoadScene("Field");
     engine.ProcessLoads();
+    if (GameObject* runner = FindWithTag("Player"))
+        if (auto* caught = runner->GetComponent<PlayerCaught>()) caught->isNonCaughtTime = true;
 }
 
 void BM_HardRun(benchmark::State& state) {
@@ -97,7 +104,9 @@ void BM_HardRun(benchmark::State& state) {
         static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["us_physics"] = times.physics * perFrameUs;
     state.counters["us_navigation"] = times.navigation * perFrameUs;
-    state.counters["us_rest"] = (wall - times.physics - times.navigation) * perFrameUs;
+    state.counters["us_animation"] = times.animation * perFrameUs;
+    state.counters["us_components"] =
+        (wall - times.physics - times.navigation - times.animation) * perFrameUs;
     bench::ReportAgainstBudget(state, "wall_ms_per_game_s", wall * 1e3 / game, 10);
 }
 BENCHMARK(BM_HardRun)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -403,16 +403,21 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     cb.m_lambda_max = maxT;
     if (maxT <= kShortRay) {
         // The objects whose bounds the ray crosses, as the broadphase would hand them over.
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
         auto crossed = [&](const btVector3& min, const btVector3& max,
                            const btCollisionObject* obj) {
+            // Boxes apart from the ray's own box first: a crowd of chasers stands in the
+            // same cells, and each of their ground rays meets only its own.
+            if (min.x() > hi.x() || max.x() < lo.x() || min.z() > hi.z() || max.z() < lo.z() ||
+                min.y() > hi.y() || max.y() < lo.y())
+                return;
             const btVector3 bounds[2] = {min, max};
             btScalar tmin = 0;
             if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, maxT))
                 visit(obj);
         };
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
         grid.Visit(lo, hi, [&](const btCollisionObject* obj) {
             const btBroadphaseProxy* h = obj->getBroadphaseHandle();
             if (h) crossed(h->m_aabbMin, h->m_aabbMax, obj);

@@ -512,7 +512,7 @@ void PhysicsWorld::CopyMovers() {
     moversCopied = moversVersion;
 }
 
-void PhysicsWorld::SyncTransforms() {
+void PhysicsWorld::SyncTransforms(bool stepFollows) {
     ++moversVersion;
     // By index: a rescaled collider is placed again, which reorders the list.
     for (size_t i = 0; i < watched.size(); ++i) {
@@ -530,6 +530,9 @@ void PhysicsWorld::SyncTransforms() {
             continue;
         }
         p.object->setWorldTransform(ObjectPose(*p.collider, scale));
+        // The step refreshes the bounds of every active object itself (riders always
+        // are); only static ones need it here, or a query that comes before the step.
+        if (p.riding && stepFollows) continue;
         world.updateSingleAabb(p.object.get());
         if (!p.riding) grid.Update(p);
     }
@@ -544,7 +547,7 @@ void PhysicsWorld::SyncTransforms() {
         // Dynamic bodies are teleported; kinematic ones sweep, so they push.
         if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
         b.body->activate(true);
-        if (!b.inWorld) continue;
+        if (!b.inWorld || stepFollows) continue;  // woken: the step refreshes its bounds
         world.updateSingleAabb(b.body.get());
     }
 }
@@ -563,7 +566,7 @@ void PhysicsWorld::PrepareQueries() {
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0) return;
     lastDt = dt;
-    SyncTransforms();
+    SyncTransforms(true);
     for (auto& proxy : bodies) {
         BodyProxy& b = *proxy;
         ApplySettings(b);

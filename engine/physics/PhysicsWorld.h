@@ -113,7 +113,9 @@ struct PhysicsWorld {
 
     void Step(float dt);
     /// Pushes moved transforms of placed colliders and bodies into Bullet.
-    void SyncTransforms();
+    /// `stepFollows`: the step comes right after and refreshes the bounds of the moved
+    /// bodies and riders itself.
+    void SyncTransforms(bool stepFollows = false);
     /// Rebuilds the broadphase trees after many insertions (before queries).
     void PrepareQueries();
 
