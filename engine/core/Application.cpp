@@ -6,6 +6,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/AppFocus.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Screen.h"
 
 namespace dash {
@@ -28,6 +30,8 @@ SystemLanguage Application::LanguageFromEnvironment() {
 
 void Application::ResetRunState() {
     Screen::Reset();
+    AppFocus::Reset();
+    LocalClock::Reset();
     targetFrameRate_ = -1;
     runInBackground_ = true;
     quitRequested_ = false;

@@ -59,7 +59,8 @@ public:
 
 private:
     friend class Engine;
-    /// Clears what belongs to one run (quit, busy indicator, frame target, screen).
+    /// Clears what belongs to one run (quit, busy indicator, frame target, screen,
+    /// focus, local clock).
     static void ResetRunState();
 
     static inline std::string productName_;

@@ -5,7 +5,8 @@
 //   void Awake() override { if (!PublishSurvivor(instance, this)) return; }  // first one stays
 //
 // A survivor outlives scene changes; a later duplicate (the next scene's copy)
-// removes its own object at the end of the frame.
+// switches its own object off at once, so that finds no longer see it and
+// none of its components starts, and removes it at the end of the frame.
 #pragma once
 
 #include "engine/core/Scene.h"
@@ -18,12 +19,18 @@ void PublishNewest(Handle<T>& instance, T* self) {
     instance = self;
 }
 
+/// Switches `obj` off and destroys it at the end of the frame.
+inline void RemoveDuplicate(GameObject& obj) {
+    obj.SetActive(false);
+    Destroy(&obj);
+}
+
 /// Keeps the first live instance and marks it to survive scene changes.
-/// Returns false (and destroys `self`'s object) when another instance lives.
+/// Returns false (and removes `self`'s object) when another instance lives.
 template <class T>
 bool PublishSurvivor(Handle<T>& instance, T* self) {
     if (T* existing = instance.Get(); existing && existing != self) {
-        Destroy(&self->gameObject());
+        RemoveDuplicate(self->gameObject());
         return false;
     }
     instance = self;
