@@ -38,11 +38,25 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+/// "L,T,R,B": four whole numbers of pixels, each at most kMaxSafeAreaInset.
+bool ParseInsets(const std::string& text, std::array<int, 4>& out) {
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos) return false;
+        uint64_t v = 0;
+        if (!ParseWhole(text.substr(start, comma - start), 0, kMaxSafeAreaInset, v)) return false;
+        out[i] = static_cast<int>(v);
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string FirstScene(const PlayOptions& o, bool windowed) {
     if (!o.scene.empty()) return o.scene;
-    return windowed ? "Main" : "Field";
+    return windowed ? "Loading" : "Field";
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
@@ -52,11 +66,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o) {
 std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::ostream& out,
                                     std::ostream& err) {
     CLI::App app{"Dash Off: escape the chasers for 90 seconds"};
-    std::string level, seed, frames, dt, screenshotFrame, size;
+    std::string level, seed, frames, dt, screenshotFrame, size, safeArea;
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
     app.add_option("--scene", o.scene,
-                   "First scene: Main (title) or Field (a run); default Main in a window, Field "
-                   "headless");
+                   "First scene: Loading (before the title), Main (title) or Field (a run); "
+                   "default Loading in a window, Field headless");
     app.add_option("--product", o.product, "Product name (picks the edition)");
     app.add_option("--lang", o.lang, "System language: en or ja");
     app.add_option("--level", level, "Difficulty for this run: 0, 1 or 2")->type_name("N");
@@ -84,6 +98,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
         ->default_str("1280x720");
     app.add_option("--input", o.input, "Play this input script (one timed event per line)");
     app.add_flag("--no-chasers", o.noChasers, "An empty map: no chaser is placed");
+    app.add_option("--ads", o.ads, "Settings of the simulated ads (key=value lines)")
+        ->type_name("FILE");
+    app.add_option("--safe-area", safeArea,
+                   "Simulated cut-outs: pixels off the left, top, right and bottom edges")
+        ->type_name("L,T,R,B");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -116,6 +135,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
     }
     if (given("--size") && !ParseSize(size, o.width, o.height))
         return refuse("--size must be WxH, each side a whole number from 64 to 8192 pixels");
+    if (given("--safe-area")) {
+        std::array<int, 4> insets{};
+        if (!ParseInsets(safeArea, insets))
+            return refuse(
+                "--safe-area must be L,T,R,B, four whole numbers of pixels from 0 to 8192");
+        o.safeArea = insets;
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 // The game's command line (`./dash play ...`).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -10,7 +11,7 @@ namespace dash {
 
 struct PlayOptions {
     bool headless = false;
-    std::string scene;    ///< empty: "Main" in a window, "Field" headless (FirstScene)
+    std::string scene;    ///< empty: "Loading" in a window, "Field" headless (FirstScene)
     std::string product;  ///< empty: the build's product name
     std::string lang;     ///< empty: from the locale environment
     int level = -1;       ///< -1: the stored level
@@ -28,6 +29,9 @@ struct PlayOptions {
     int height = 720;
     std::string input;       ///< input script to play (engine/input/InputScript.h); empty: none
     bool noChasers = false;  ///< an empty map: the first scene's spawner places no chaser
+    std::string ads;  ///< settings of the simulated ads (ads/SimulatedAdsConfig.h); empty: none
+    /// Simulated cut-outs: pixels cut off at the left, top, right and bottom.
+    std::optional<std::array<int, 4>> safeArea;
 };
 
 /// The limits of the numeric options.
@@ -39,9 +43,12 @@ inline constexpr int kBadArguments = 2;
 /// Window sides allowed by --size.
 inline constexpr int kMinWindowSide = 64;
 inline constexpr int kMaxWindowSide = 8192;
+/// The largest cut-out --safe-area takes at one edge.
+inline constexpr int kMaxSafeAreaInset = 8192;
 
-/// The scene a run starts in: the one asked for, else the title in a window
-/// and the play scene headless (scripted and test runs go straight to a run).
+/// The scene a run starts in: the one asked for, else the loading scene before
+/// the title in a window and the play scene headless (scripted and test runs
+/// go straight to a run).
 std::string FirstScene(const PlayOptions& options, bool windowed);
 
 /// Parses argv. Returns the exit code to stop with (help, bad arguments),

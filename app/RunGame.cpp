@@ -3,15 +3,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
+#include "ads/AdsSystem.h"
+#include "ads/SimulatedAds.h"
 #include "app/RunRecorder.h"
 #include "app/RunSummary.h"
 #include "content/Scenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/BusySpinner.h"
 #include "engine/platform/HeadlessLoop.h"
@@ -59,6 +65,24 @@ std::string PrefsPath(const std::string& given) {
     return (std::filesystem::path(dir) / "settings.txt").string();
 }
 
+/// The simulated ads from the stored settings, then the --ads file. False
+/// (with a log line) when the file is refused: a half-read file would run
+/// other ads than asked for.
+bool SetUpAds(Engine& engine, const PlayOptions& o) {
+    ads::SimulatedAdsConfig config;
+    ads::ApplyStoredAdsSettings(config);
+    if (!o.ads.empty()) {
+        std::string why;
+        if (!ads::LoadSimulatedAdsConfig(o.ads, config, why)) {
+            Log::Info("Ads settings refused: {}", why);
+            return false;
+        }
+    }
+    engine.System<ads::AdsSystem>().SetProvider(
+        std::make_unique<ads::SimulatedAds>(config, o.seed));
+    return true;
+}
+
 }  // namespace
 
 int RunGame(const PlayOptions& o) {
@@ -83,6 +107,8 @@ int RunGame(const PlayOptions& o) {
     ApplyLanguage(o.lang);
     PlayerPrefs::Load(PrefsPath(o.prefs));
     if (o.level >= 0) PlayerPrefs::SetString("str_level", std::to_string(o.level));
+
+    if (!SetUpAds(engine, o)) return 2;
 
     RegisterScenes();
     if (!o.scene.empty() && !SceneManager::HasBuilder(o.scene)) {
@@ -112,6 +138,21 @@ int RunGame(const PlayOptions& o) {
         engine.System<BusySpinner>();
     }
     const std::string firstScene = FirstScene(o, window.isOpen());
+
+    if (o.safeArea) {
+        const auto& [left, top, right, bottom] = *o.safeArea;
+        if (!Screen::SetSafeAreaInsets({float(left), float(top), float(right), float(bottom)}))
+            Log::Info("--safe-area {},{},{},{} leaves nothing of the {}x{} screen; ignored", left,
+                      top, right, bottom, Screen::width(), Screen::height());
+    }
+    if (!window.isOpen()) {
+        // Headless, the device's clock runs with the frames: a run repeats
+        // exactly, and a long one sees a loaded ad grow old.
+        LocalClock::SetSource([start = LocalClock::Now()] {
+            return start + std::chrono::duration_cast<LocalTime::duration>(
+                               std::chrono::duration<double>(Time::realtimeSinceStartup()));
+        });
+    }
 
     SceneManager::LoadScene(firstScene);
     engine.ProcessLoads();

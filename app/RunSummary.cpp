@@ -8,6 +8,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
+#include "game/ads/AdLog.h"
 #include "game/match/CanvasController.h"
 #include "game/match/GameController.h"
 #include "game/player/PlayerCharacter.h"
@@ -76,6 +77,12 @@ std::string MakeRunSummary(int64_t frames, const std::string& edition, const Run
     j["frames"] = frames;
     j["hunters"] = FindGameObjectsWithTag("Hunter").size();
     j["edition"] = edition;
+    Scene* active = SceneManager::GetActiveScene();
+    j["scene"] = active ? active->name() : std::string();
+    // Each ad component's log line by its text, with how often it came.
+    nlohmann::json adLines = nlohmann::json::object();
+    for (const auto& [line, count] : AdLogBook::Counts()) adLines[line] = count;
+    j["ads"] = adLines;
     if (GameObject* runner = FindWithTag("Player")) {
         Vector3 p = runner->transform().position();
         j["runner"] = {p.x, p.y, p.z};

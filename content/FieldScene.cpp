@@ -1,5 +1,6 @@
 // The play scene "Field": everything a run needs but the city, which the
 // edition setup loads on top.
+#include "content/AdObjects.h"
 #include "content/FieldCameras.h"
 #include "content/HunterTemplates.h"
 #include "content/RunnerTemplate.h"
@@ -10,7 +11,7 @@
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Widgets.h"
-#include "game/ads/AlertViewController.h"
+#include "game/ads/QuarnSafeArea.h"
 #include "game/audio/QuarnVoice.h"
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/CanvasController.h"
@@ -32,6 +33,7 @@ using ui::AddRect;
 
 void BuildHud(Scene& scene) {
     GameObject* canvas = ui::AddCanvas(scene, kCanvasName);
+    canvas->AddComponent<QuarnSafeArea>();
     auto* hud = canvas->AddComponent<CanvasController>();
     const Vector2 topLeft{0, 1}, top{0.5f, 1}, centre{0.5f, 0.5f};
 
@@ -60,8 +62,7 @@ void BuildHud(Scene& scene) {
                                     {-140, -80}, {240, 70});
     Button* menuButton =
         AddButton(scene, finish, "ButtonMenu", "LabelMenu", "MENU", centre, {140, -80}, {240, 70});
-    GameObject* alert = AddRect(scene, finish, "AlertView", centre, {0, -160}, {600, 40});
-    alert->AddComponent<AlertViewController>();
+    AddAlertView(scene, finish, "AlertView", {0, -280}, "");
     finish->SetActive(false);
     hud->panelFinish = finish;
 
@@ -114,6 +115,8 @@ void BuildFieldScene(Scene& scene) {
     controller->AddComponent<Localizer>();
 
     AddSoundRig(scene);
+    AddAdBootstrap(scene, false);
+    AddInterstitial(scene);
     GameObject* voice = scene.CreateObject("QuarnVoice");
     voice->AddComponent<AudioSource>();
     voice->AddComponent<QuarnVoice>()->clips = sounds::VoiceLines();

@@ -1,6 +1,8 @@
 // The title scene "Main": the edition's title and licence line (fitted by
 // the edition setup, which also loads the city behind them), the level and
-// tilt toggles, START, the title camera and the sound rig.
+// tilt toggles, START, the title camera and the sound rig; the ad bootstrap
+// and the banner (content/AdObjects.h).
+#include "content/AdObjects.h"
 #include "content/Scenes.h"
 #include "content/SoundRig.h"
 #include "content/UiBuilder.h"
@@ -45,6 +47,8 @@ GameObject* AddToggleRow(Scene& scene, GameObject* canvas, MenuController& menu,
 
 void BuildMainScene(Scene& scene) {
     AddSoundRig(scene);
+    AddAdBootstrap(scene, false);
+    AddAdBanner(scene);
     GameObject* canvas = ui::AddCanvas(scene, kCanvasName);
     auto* changer = scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
     changer->textTitle =

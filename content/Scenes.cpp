@@ -22,6 +22,7 @@ void RegisterScenes() {
     engine.System<AnimatorSystem>();
     SceneManager::RegisterBuilder("Field", BuildFieldScene);
     SceneManager::RegisterBuilder("Main", BuildMainScene);
+    SceneManager::RegisterBuilder("Loading", [](Scene& s) { BuildLoadingScene(s); });
     RegisterCityScenes();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/AppFocus.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -177,6 +178,14 @@ void Window::PumpEvents() {
                                           e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             s.ReadSize();
             continue;
+        }
+        // Leaving the window (or minimising it) sends the app to the background.
+        if (e.type == SDL_WINDOWEVENT) {
+            const auto event = e.window.event;
+            if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED)
+                AppFocus::Set(false);
+            else if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_RESTORED)
+                AppFocus::Set(true);
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.scancode == SDL_SCANCODE_F11 ||

@@ -7,6 +7,9 @@
 //   if (std::string why; !window.Open({.gles = true}, why)) ... // no display: headless
 //   RunWindowed(engine, window, {.screenshotPath = "shot.png", .screenshotFrame = 180});
 //
+// Losing the window's focus, or minimising it, sends the app to the
+// background, and getting it back brings the app to the foreground
+// (engine/core/AppFocus.h).
 // Keys: F11 (or Alt+Return) switches full screen. The window is resizable;
 // the screen size (engine/core/Screen.h) follows it and the user interface
 // is laid out again.

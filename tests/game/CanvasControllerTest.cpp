@@ -78,7 +78,9 @@ TEST_F(FieldTest, BannerIsHiddenForPlayAndShownWithTheInterstitialAtTheFinish) {
     SceneManager::RegisterBuilder("FieldWithAds", [](Scene& s) {
         BuildFieldScene(s);
         s.CreateObject("QuarnAdBanner")->AddComponent<AdReceiver>();
-        s.CreateObject("QuarnInterstitial")->AddComponent<AdReceiver>();
+        // The play scene has its interstitial object: the receiver listens beside it.
+        for (auto& o : s.objects())
+            if (o->name == "QuarnInterstitial") o->AddComponent<AdReceiver>();
     });
     LoadField("FieldWithAds");
     auto* banner = Find("QuarnAdBanner")->GetComponent<AdReceiver>();
