@@ -69,8 +69,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, PlayOptions& o, std::
     std::string level, seed, frames, dt, screenshotFrame, size, safeArea;
     app.add_flag("--headless", o.headless, "Run without a window or sound device");
     app.add_option("--scene", o.scene,
-                   "First scene: Loading (before the title), Main (title) or Field (a run); "
-                   "default Loading in a window, Field headless");
+                   "First scene: Loading, Main or Field; default Loading in a window, Field "
+                   "headless");
     app.add_option("--product", o.product, "Product name (picks the edition)");
     app.add_option("--lang", o.lang, "System language: en or ja");
     app.add_option("--level", level, "Difficulty for this run: 0, 1 or 2")->type_name("N");
