@@ -267,6 +267,11 @@ public:
         const Vector3& origin, const Vector3& direction,
         float maxDistance = std::numeric_limits<float>::infinity(),
         int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
+    /// Same as RaycastAll into a caller's vector (cleared first); no allocation once warm.
+    static void RaycastAll(const Vector3& origin, const Vector3& direction,
+                           std::vector<RaycastHit>& out,
+                           float maxDistance = std::numeric_limits<float>::infinity(),
+                           int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
     /// Nearest collider met by a sphere swept along `direction`; colliders
     /// the sphere overlaps at the start are not reported.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction,
@@ -279,6 +284,11 @@ public:
         const Vector3& origin, float radius, const Vector3& direction,
         float maxDistance = std::numeric_limits<float>::infinity(),
         int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
+    /// Same as SphereCastAll into a caller's vector (cleared first); no allocation once warm.
+    static void SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                              std::vector<RaycastHit>& out,
+                              float maxDistance = std::numeric_limits<float>::infinity(),
+                              int layerMask = kDefaultRaycastLayers, bool hitTriggers = true);
     /// Colliders touching or inside the sphere, in no particular order.
     static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
                                                 int layerMask = kDefaultRaycastLayers,

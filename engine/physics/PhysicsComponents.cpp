@@ -209,9 +209,16 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> hits;
-    if (Engine::Exists())
-        World().Raycast(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, &hits);
+    RaycastAll(origin, direction, hits, maxDistance, layerMask, hitTriggers);
     return hits;
+}
+
+void Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                         std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                         bool hitTriggers) {
+    out.clear();
+    if (Engine::Exists())
+        World().Raycast(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, &out);
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
@@ -225,10 +232,17 @@ std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radi
                                                const Vector3& direction, float maxDistance,
                                                int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> hits;
+    SphereCastAll(origin, radius, direction, hits, maxDistance, layerMask, hitTriggers);
+    return hits;
+}
+
+void Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                            std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                            bool hitTriggers) {
+    out.clear();
     if (Engine::Exists())
         World().SphereCast(origin, radius, direction, maxDistance, layerMask, hitTriggers, nullptr,
-                           &hits);
-    return hits;
+                           &out);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,

@@ -312,13 +312,17 @@ bool VisitTree(const btDbvt& tree, const btDbvtVolume& volume,
 // ---- Sphere sweeps ----------------------------------------------------------------------
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    struct Hit {
-        ColliderProxy* proxy;
-        float fraction;
-        btVector3 point, normal;
-    };
-    SweepCallback(int mask, bool triggers, const std::vector<Collider*>& skip, bool all)
-        : layerMask(mask), hitTriggers(triggers), skipped(skip), collectAll(all) {}
+    /// Collects into `all` (every collider once, at its nearest hit, after what
+    /// `all` already holds) or, when it is null, keeps the nearest hit alone.
+    /// `length` turns hit fractions into distances.
+    SweepCallback(int mask, bool triggers, const std::vector<Collider*>& skip,
+                  std::vector<RaycastHit>* all, float length)
+        : layerMask(mask),
+          hitTriggers(triggers),
+          skipped(skip),
+          all(all),
+          firstSwept(all ? all->size() : 0),
+          length(length) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -336,19 +340,22 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
             return m_closestHitFraction;
         btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                          : obj->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        Hit hit{p, r.m_hitFraction, r.m_hitPointLocal, normal.normalized()};
-        if (collectAll) {
-            for (Hit& h : hits)
-                if (h.proxy == p) {
-                    if (hit.fraction < h.fraction) h = hit;
-                    return m_closestHitFraction;
-                }
-            hits.push_back(hit);
+        RaycastHit hit = MakeHit(*p, ToVec(r.m_hitPointLocal), ToVec(normal.normalized()),
+                                 r.m_hitFraction * length);
+        if (all) {
+            for (size_t i = firstSwept; i < all->size(); ++i) {
+                RaycastHit& seen = (*all)[i];
+                if (seen.collider != p->collider) continue;
+                if (hit.distance < seen.distance) seen = hit;
+                return m_closestHitFraction;
+            }
+            all->push_back(hit);
             return m_closestHitFraction;
         }
-        if (hits.empty() || hit.fraction < hits[0].fraction) {
-            hits.assign(1, hit);
-            m_closestHitFraction = hit.fraction;
+        if (!found || r.m_hitFraction < m_closestHitFraction) {
+            nearest = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
         }
         return m_closestHitFraction;
     }
@@ -356,8 +363,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     int layerMask;
     bool hitTriggers;
     const std::vector<Collider*>& skipped;
-    bool collectAll;
-    std::vector<Hit> hits;
+    std::vector<RaycastHit>* all;
+    size_t firstSwept;  // all's entries before this are not the sweep's
+    float length;
+    bool found = false;
+    RaycastHit nearest;
 };
 
 }  // namespace
@@ -485,27 +495,24 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
 
     overlapScratch.clear();
     Overlap(origin, radius, layerMask, hitTriggers, &overlapScratch);
-    SweepCallback cb(layerMask, hitTriggers, overlapScratch, all != nullptr);
+    // What the sphere overlaps at the start comes first, at distance 0.
+    if (all)
+        for (Collider* c : overlapScratch) all->push_back(MakeHit(*c->proxy_, origin, -d, 0));
+    SweepCallback cb(layerMask, hitTriggers, overlapScratch, all, maxT);
     btSphereShape sphere(radius);
     btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + d * maxT));
     world.convexSweepTest(&sphere, from, to, cb, 0);
 
     if (all) {
-        for (Collider* c : overlapScratch) {
-            ColliderProxy* p = c->proxy_;
-            all->push_back(MakeHit(*p, origin, -d, 0));
-        }
-        for (const SweepCallback::Hit& h : cb.hits)
-            all->push_back(MakeHit(*h.proxy, ToVec(h.point), ToVec(h.normal), h.fraction * maxT));
-        std::stable_sort(all->begin(), all->end(), [](const RaycastHit& a, const RaycastHit& b) {
-            return a.distance < b.distance;
-        });
+        // The start overlaps (distance 0) stay in front; only the swept hits need sorting,
+        // in place (a stable sort would take a buffer).
+        std::sort(all->begin() + static_cast<std::ptrdiff_t>(cb.firstSwept), all->end(),
+                  [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return !all->empty();
     }
-    if (cb.hits.empty()) return false;
-    const SweepCallback::Hit& h = cb.hits[0];
-    *nearest = MakeHit(*h.proxy, ToVec(h.point), ToVec(h.normal), h.fraction * maxT);
+    if (!cb.found) return false;
+    *nearest = cb.nearest;
     return true;
 }
 

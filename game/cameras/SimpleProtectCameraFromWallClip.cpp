@@ -66,23 +66,21 @@ void SimpleProtectCameraFromWallClip::LateUpdate() {
     Physics::OverlapSphere(origin, sphereCastRadius, overlaps_, kAllLayers);
     bool startBlocked = std::any_of(overlaps_.begin(), overlaps_.end(),
                                     [this](const Collider* c) { return c && !Ignored(*c); });
-    std::vector<RaycastHit> hits;
     if (startBlocked) {
         // A sphere cast would not report what it starts in: start a little
         // further forward and cast a thin ray back, which meets the
         // obstacle's near face.
         origin += forward * sphereCastRadius;
-        hits = Physics::RaycastAll(origin, direction,
-                                   std::max(m_OriginalDist - sphereCastRadius, 0.0f), kAllLayers);
+        Physics::RaycastAll(origin, direction, hits_,
+                            std::max(m_OriginalDist - sphereCastRadius, 0.0f), kAllLayers);
     } else {
-        hits =
-            Physics::SphereCastAll(origin, sphereCastRadius, direction,
-                                   std::max(m_OriginalDist + sphereCastRadius, 0.0f), kAllLayers);
+        Physics::SphereCastAll(origin, sphereCastRadius, direction, hits_,
+                               std::max(m_OriginalDist + sphereCastRadius, 0.0f), kAllLayers);
     }
 
     // Hits come nearest first: the first that counts is the obstacle.
     protecting_ = false;
-    for (const RaycastHit& hit : hits) {
+    for (const RaycastHit& hit : hits_) {
         if (!hit.collider || Ignored(*hit.collider)) continue;
         targetDist = -pivot.InverseTransformPoint(hit.point).z;
         protecting_ = true;

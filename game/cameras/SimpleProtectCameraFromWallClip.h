@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 
 namespace dash {
-
-class Collider;
 
 class SimpleProtectCameraFromWallClip : public Component {
 public:
@@ -51,7 +50,9 @@ private:
     float m_MoveVelocity = 0;
     Handle<GameObject> m_Cam;
     Handle<GameObject> m_Pivot;
-    std::vector<Collider*> overlaps_;  // kept between frames: no allocation once warm
+    // Kept between frames: the probe allocates nothing once warm.
+    std::vector<Collider*> overlaps_;
+    std::vector<RaycastHit> hits_;
 };
 
 /// One step of critically damped smoothing from `current` toward `target`

@@ -1,4 +1,6 @@
 // Physics queries: rays, sphere casts, overlaps and the static geometry export.
+#include <fmt/format.h>
+
 #include <memory>
 
 #include "TestScene.h"
@@ -191,6 +193,57 @@ TEST_F(PhysicsQueryTest, SphereCastAllSortsHitsAndPutsStartOverlapsFirst) {
     EXPECT_EQ(hit.collider, near);  // the start overlap is not reported
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 3));
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, hit, 20));
+}
+
+TEST_F(PhysicsQueryTest, CastsIntoACallersVectorGiveTheSameHitsAndKeepItsStorage) {
+    Box("start", {0, 0, 0});
+    Box("far", {0, 0, 10});
+    Box("near", {0.8f, 0, 5});
+    Box("wide", {0, 0, 7}, {6, 1, 1});
+    // Stale entries and room for more: the call clears them and writes in place.
+    std::vector<RaycastHit> out(9);
+    out.reserve(16);
+    const RaycastHit* storage = out.data();
+    auto same = [](const std::vector<RaycastHit>& a, const std::vector<RaycastHit>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].collider != b[i].collider || a[i].distance != b[i].distance ||
+                a[i].point != b[i].point || a[i].normal != b[i].normal)
+                return false;
+        return true;
+    };
+    struct Case {
+        Vector3 origin, direction;
+        float radius;  // 0: a ray
+        float maxDistance;
+        size_t hits;
+    };
+    const Case cases[] = {
+        {{0, 0, -2}, {0, 0, 1}, 0, 20, 3},     // start, wide, far (near is off the axis)
+        {{0, 0, -2}, {0, 0, 1}, 0.5f, 20, 4},  // the sphere meets near too
+        {{0, 0, 0}, {0, 0, 1}, 0.5f, 20, 4},   // starts in "start": first, at distance 0
+        {{0, 0, 0}, {0, 0, 1}, 0.5f, 3, 1},    // short: only the start overlap
+        {{0, 5, 0}, {0, 0, 1}, 0.5f, 20, 0},   // above everything
+        {{0, 0, -2}, {0, 0, 0}, 0.5f, 20, 0},  // no direction
+    };
+    for (const Case& c : cases) {
+        std::vector<RaycastHit> returned;
+        if (c.radius > 0) {
+            returned = Physics::SphereCastAll(c.origin, c.radius, c.direction, c.maxDistance);
+            Physics::SphereCastAll(c.origin, c.radius, c.direction, out, c.maxDistance);
+        } else {
+            returned = Physics::RaycastAll(c.origin, c.direction, c.maxDistance);
+            Physics::RaycastAll(c.origin, c.direction, out, c.maxDistance);
+        }
+        const std::string what = fmt::format("radius {} from z {} y {} over {}", c.radius,
+                                             c.origin.z, c.origin.y, c.maxDistance);
+        EXPECT_EQ(out.size(), c.hits) << what;
+        EXPECT_TRUE(same(out, returned)) << what;
+        for (size_t i = 1; i < out.size(); ++i)
+            EXPECT_LE(out[i - 1].distance, out[i].distance) << what;
+        EXPECT_EQ(out.data(), storage) << what;
+        out.assign(5, RaycastHit{});  // left over for the next call to clear
+    }
 }
 
 TEST_F(PhysicsQueryTest, OverlapSphereCountsTouchingButNotNearlyTouching) {
