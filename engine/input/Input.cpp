@@ -55,6 +55,10 @@ const State& Read() {
 int Index(Key k) {
     return static_cast<int>(k);
 }
+/// A key value inside the list (Unknown excepted): only those have state.
+bool Listed(Key k) {
+    return Index(k) > 0 && Index(k) < kKeys;
+}
 void Queue(State::Kind kind, int code, bool pressed, const Vector2& p = {0, 0}) {
     EnsureSystem();
     gInput.queue.push_back({kind, code, pressed, p});
@@ -127,8 +131,7 @@ void ApplyTouch(const State::Event& e) {
 }  // namespace
 
 std::string_view KeyName(Key k) {
-    int i = Index(k);
-    return i >= 0 && i < kKeys ? kKeyNames[i] : kKeyNames[0];
+    return Listed(k) ? kKeyNames[Index(k)] : kKeyNames[0];
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {
@@ -138,17 +141,17 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 bool Input::GetKey(Key k) {
-    return Read().held[Index(k)];
+    return Listed(k) && Read().held[Index(k)];
 }
 bool Input::GetKeyDown(Key k) {
-    return Read().down[Index(k)];
+    return Listed(k) && Read().down[Index(k)];
 }
 bool Input::GetKeyUp(Key k) {
-    return Read().up[Index(k)];
+    return Listed(k) && Read().up[Index(k)];
 }
 
 void Input::SetKey(Key k, bool down) {
-    if (Index(k) <= 0 || Index(k) >= kKeys) return;
+    if (!Listed(k)) return;
     Queue(State::Kind::Key, Index(k), down);
 }
 

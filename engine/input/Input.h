@@ -70,11 +70,11 @@ public:
     static constexpr int kMouseButtons = 3;  ///< 0 primary, 1 secondary, 2 middle
     static constexpr int kMaxTouches = 10;   ///< further fingers are ignored
 
-    // ---- Keys
+    // ---- Keys (a value outside the list, Unknown included, reads as up)
     static bool GetKey(Key k);
     static bool GetKeyDown(Key k);
     static bool GetKeyUp(Key k);
-    /// Queues a key event for the next frame.
+    /// Queues a key event for the next frame (ignored for a value outside the list).
     static void SetKey(Key k, bool down);
     static void PressKey(Key k) { SetKey(k, true); }
     static void ReleaseKey(Key k) { SetKey(k, false); }

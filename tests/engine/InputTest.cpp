@@ -118,6 +118,26 @@ TEST_F(InputFrameTest, KeyPressedAndReleasedBeforeOneFrameIsDownAndUpButNotHeld)
     EXPECT_FALSE(Input::GetKey(Key::C));
 }
 
+TEST_F(InputFrameTest, KeysOutsideTheListReadAsUpAndCannotBeReported) {
+    // Every key held, pressed and released this frame: a read past the list's
+    // end would find one of those flags.
+    const int count = static_cast<int>(Key::Count);
+    for (int i = 1; i < count; ++i) Input::PressKey(static_cast<Key>(i));
+    Frames(1);
+    for (int i = 1; i < count; ++i) Input::ReleaseKey(static_cast<Key>(i));
+    for (int i = 1; i < count; ++i) Input::PressKey(static_cast<Key>(i));
+    Input::SetKey(static_cast<Key>(count + 2), true);  // ignored
+    Frames(1);
+    ASSERT_TRUE(Input::GetKeyDown(Key::Space) && Input::GetKeyUp(Key::Space));
+    for (int value : {-1, 0, count, count + 2, 2 * count + 2, 1000}) {
+        const Key k = static_cast<Key>(value);
+        EXPECT_FALSE(Input::GetKey(k)) << value;
+        EXPECT_FALSE(Input::GetKeyDown(k)) << value;
+        EXPECT_FALSE(Input::GetKeyUp(k)) << value;
+        EXPECT_EQ(KeyName(k), "Unknown") << value;
+    }
+}
+
 TEST(KeyNameTest, EveryKeyHasANameThatLeadsBackToIt) {
     for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
         Key k = static_cast<Key>(i);
