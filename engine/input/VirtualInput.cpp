@@ -216,10 +216,11 @@ void VirtualInput::SetButtonUp(std::string_view name) {
 
 float VirtualInput::GetAxis(std::string_view name) {
     EnsureSystem();
-    // A source that went NaN (a stick with no range, a broken pad) counts as 0
-    // rather than poisoning the sum and the motor behind it.
+    // A source that went NaN or infinite (a stick with no range, a broken pad)
+    // counts as 0 rather than poisoning the sum and the motor behind it: two
+    // opposite infinities would add up to NaN.
     auto add = [](float& sum, float value) {
-        if (!std::isnan(value)) sum += value;
+        if (std::isfinite(value)) sum += value;
     };
     float v = 0;
     if (const VirtualAxis* axis = RegisteredAxis(name)) add(v, axis->GetValue());

@@ -17,7 +17,8 @@
 //      "Jump"                Space
 //      "Fire2"               LeftAlt, or the secondary mouse button
 //      "Mouse X", "Mouse Y"  the pointer's movement this frame, 0.1 per pixel
-// GetAxis clamps the sum to -1 .. 1 (the pointer axes are not clamped).
+// GetAxis clamps the sum to -1 .. 1 (the pointer axes are not clamped); a
+// source that is NaN or infinite counts as 0.
 // A name nothing feeds reads as 0 / not pressed; that is not an error.
 //
 // Button presses and releases take effect in the next frame's input step

@@ -50,9 +50,10 @@ TEST_F(VirtualInputTest, SourcesOfOneNameAddUpAndClamp) {
         bool right;
         float expected;
     };
-    for (Case c :
-         {Case{0.5f, 0, false, 0.5f}, Case{0.5f, 0, true, 1}, Case{-0.5f, 0, true, 0.5f},
-          Case{0.25f, 0.5f, false, 0.75f}, Case{-1, -1, false, -1}, Case{NAN, 0, false, 0}}) {
+    for (Case c : {Case{0.5f, 0, false, 0.5f}, Case{0.5f, 0, true, 1}, Case{-0.5f, 0, true, 0.5f},
+                   Case{0.25f, 0.5f, false, 0.75f}, Case{-1, -1, false, -1}, Case{NAN, 0, false, 0},
+                   Case{NAN, 0.5f, true, 1}, Case{INFINITY, -INFINITY, false, 0},
+                   Case{-INFINITY, 0.25f, false, 0.25f}, Case{0.5f, INFINITY, false, 0.5f}}) {
         axis->Update(c.registered);
         VirtualInput::SetAxis("Horizontal", c.device);
         if (c.right) Input::PressKey(Key::Right);
