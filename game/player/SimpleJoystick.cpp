@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -57,7 +58,14 @@ void SimpleJoystick::InitJoystick() {
         return;
     }
     auto corners = base->GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
-    MovementRange = static_cast<int32_t>((corners[1].y - corners[0].y) * 0.5f);
+    const float half = (corners[1].y - corners[0].y) * 0.5f;
+    // A height that is not a number or beyond an int32_t has no integer range.
+    if (!(std::abs(half) < static_cast<float>(std::numeric_limits<int32_t>::max()))) {
+        Log::Info("SimpleJoystick: the base area's height {} gives no range; its range stays {}",
+                  corners[1].y - corners[0].y, MovementRange);
+        return;
+    }
+    MovementRange = static_cast<int32_t>(half);
 }
 
 void SimpleJoystick::OnDisable() {

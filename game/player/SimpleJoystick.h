@@ -10,7 +10,8 @@
 // Switching the component off removes its axes; switching it on removes
 // whatever is registered under its two names and registers its own, so the
 // newest stick owns the axes. MovementRange is measured before the first
-// frame: half the height of the base area.
+// frame: half the height of the base area (a base whose height is not a
+// number or too large for an integer keeps the designer's range).
 #pragma once
 
 #include <cstdint>

@@ -190,6 +190,18 @@ TEST_F(SimpleJoystickTest, SwitchingOffRemovesOnlyItsOwnAxesAndOnRegistersFreshO
     EXPECT_EQ(VirtualInput::GetAxis("Horizontal"), 0);
 }
 
+TEST_F(SimpleJoystickTest, ABaseWhoseHeightIsNoIntegerKeepsTheDesignersRange) {
+    for (float height : {NAN, INFINITY, 1e10f}) {
+        SimpleJoystick* stick =
+            MakeStick([](SimpleJoystick& s) { s.MovementRange = 80; }, {200, height});
+        EXPECT_EQ(stick->MovementRange, 80) << height;
+        EXPECT_TRUE(Log::Contains("SimpleJoystick: the base area's height")) << height;
+        Log::Clear();
+        Destroy(&stick->transform().root()->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(SimpleJoystickTest, AKnobWithoutABaseKeepsItsRangeAndAFlatBasePublishesRest) {
     GameObject* lone = CreateGameObject("LoneKnob");
     lone->AddComponent<RectTransform>();
