@@ -162,7 +162,9 @@ TEST_P(AttackTest, PoweredRunnerAttacksAChaserOnlyAtTheStartOfTheContact) {
     EXPECT_FLOAT_EQ(game().Score(), (c.powered ? 1000 : 0) + 10000 * c.attacks);
     if (log) {
         ASSERT_EQ(log->got.size(), size_t(c.attacks));
-        if (c.attacks) EXPECT_EQ(log->got[0], PlayerPowerUp::kKnockDownMessage);
+        if (c.attacks) {
+            EXPECT_EQ(log->got[0], PlayerPowerUp::kKnockDownMessage);
+        }
     }
 }
 

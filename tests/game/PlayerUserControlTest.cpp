@@ -69,7 +69,9 @@ TEST_F(PlayerUserControlTest, MovesAreRelativeToTheCameraAndNeverLongerThanOne) 
         EXPECT_NEAR(m.y, c.move.y, 1e-4f) << c.name;
         EXPECT_NEAR(m.z, c.move.z, 1e-4f) << c.name;
         EXPECT_NEAR(Magnitude(Motor().moveInput), Magnitude(c.move), 1e-4f) << c.name;
-        if (c.cameraEuler.x == 90) EXPECT_EQ(Control().camForward, vec3::zero) << c.name;
+        if (c.cameraEuler.x == 90) {
+            EXPECT_EQ(Control().camForward, vec3::zero) << c.name;
+        }
     }
 }
 
