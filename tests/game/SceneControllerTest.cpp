@@ -24,20 +24,24 @@ TEST_F(FieldTest, FadeTimeIsHeldBetweenAHundredthAndFiveSeconds) {
 
 TEST_F(FieldTest, OldMusicFadesLinearlyWhileTheNewSceneRuns) {
     LoadField();
-    AudioSource* music = BGMController::instance->audioSource.Get();
+    // A handle: the old player goes with the switcher right after the fade ends.
+    Handle<AudioSource> music = BGMController::instance->audioSource.Get();
     float start = music->volume;
     Handle<GameObject> survivor = &SceneController::instance->gameObject();
     SceneController::instance->LoadScene("Main", 2);
     EXPECT_TRUE(Application::activityIndicatorShown());
     Frames(1);  // the load and the unload happen at this frame's end
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Main");
-    EXPECT_NE(BGMController::instance->audioSource.Get(), music);  // the new scene's player
+    EXPECT_NE(BGMController::instance->audioSource.Get(), music.Get());  // the new scene's player
     Frames(60);
+    ASSERT_TRUE(music);
     EXPECT_NEAR(music->volume, start * 0.5f, start * 0.02f);
-    Frames(60);
+    Frames(59);  // 120 frames of 2 s fade: this one reaches 0
+    ASSERT_TRUE(music);
     EXPECT_FLOAT_EQ(music->volume, 0);
     Frames(2);
     EXPECT_FALSE(survivor);  // the effect source was silent: gone right after the fade
+    EXPECT_FALSE(music);
     EXPECT_FALSE(Application::activityIndicatorShown());
 }
 
