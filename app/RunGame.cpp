@@ -25,6 +25,7 @@
 #include "engine/platform/Window.h"
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/GameController.h"
+#include "game/player/RunnerAutopilot.h"
 #include "game/world/AppChanger.h"
 
 #ifndef DASH_PRODUCT_NAME
@@ -128,7 +129,6 @@ int RunGame(const PlayOptions& o) {
             autoplay = true;
         }
     }
-    if (autoplay) Log::Info("The autopilot is not built yet: the runner stands still");
     if (!window.isOpen() && !o.screenshot.empty())
         Log::Info("Screenshots need the window: none taken");
     // In a window the sound is heard (or, with no sound card, goes to the
@@ -162,6 +162,13 @@ int RunGame(const PlayOptions& o) {
             hunters->hunterPrefab = nullptr;
     }
     if (!o.input.empty()) PlayInputScript(engine, std::move(script));
+    if (autoplay) {
+        // It outlives scene changes (a restart, the title and back) and finds each runner.
+        GameObject* pilot = CreateGameObject("Autopilot");
+        pilot->AddComponent<RunnerAutopilot>();
+        DontDestroyOnLoad(pilot);
+        Log::Info("Autopilot: the runner plays itself");
+    }
 
     RunRecorder recorder;
     int64_t frames = 0;
