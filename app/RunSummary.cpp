@@ -65,6 +65,22 @@ nlohmann::json RunnerStatistics(const GameObject& runner) {
     return j;
 }
 
+/// The lowest top of the static colliders tagged "Ground" or "Road" (null without any).
+nlohmann::json LowestGround() {
+    bool found = false;
+    float lowest = 0;
+    ForEachObject([&](GameObject& o) {
+        if (!o.CompareTag("Ground") && !o.CompareTag("Road")) return true;
+        const Collider* c = o.GetComponent<Collider>();
+        if (!c || c->attachedRigidbody() || !c->inWorld()) return true;
+        const float top = c->bounds().max.y;
+        if (!found || top < lowest) lowest = top;
+        found = true;
+        return true;
+    });
+    return found ? nlohmann::json(lowest) : nlohmann::json();
+}
+
 }  // namespace
 
 std::string MakeRunSummary(int64_t frames, const std::string& edition, const RunStats* recorded) {
@@ -76,6 +92,14 @@ std::string MakeRunSummary(int64_t frames, const std::string& edition, const Run
     j["timeLeft"] = gc ? gc->TimeLeft() : 0.0f;
     j["frames"] = frames;
     j["hunters"] = FindGameObjectsWithTag("Hunter").size();
+    // Where each chaser ended, and the lowest ground of the map: one below it fell out.
+    nlohmann::json where = nlohmann::json::array();
+    for (GameObject* hunter : FindGameObjectsWithTag("Hunter")) {
+        const Vector3 p = hunter->transform().position();
+        where.push_back({p.x, p.y, p.z});
+    }
+    j["hunterPositions"] = where;
+    j["lowestGround"] = LowestGround();
     j["edition"] = edition;
     Scene* active = SceneManager::GetActiveScene();
     j["scene"] = active ? active->name() : std::string();

@@ -45,6 +45,29 @@ void BuildCityScene(Scene& scene, const CityLayout& layout) {
         renderer->material = materials[static_cast<int>(piece.kind)];
         AddCityCollider(*obj);
     }
+    AddBoundary(*root, layout.bounds);
+}
+
+void AddBoundary(GameObject& root, const CityRect& b) {
+    // From below the lowest ground to far above the highest jump from the highest roof.
+    constexpr float kBottom = -20, kTop = 300, kThickness = 1;
+    const float height = kTop - kBottom, y = 0.5f * (kTop + kBottom);
+    const float h = 0.5f * kThickness;
+    struct Side {
+        Vector3 center, size;
+    };
+    const Side sides[4] = {
+        {{b.minX - h, y, b.CenterZ()}, {kThickness, height, b.Depth() + 2 * kThickness}},
+        {{b.maxX + h, y, b.CenterZ()}, {kThickness, height, b.Depth() + 2 * kThickness}},
+        {{b.CenterX(), y, b.minZ - h}, {b.Width() + 2 * kThickness, height, kThickness}},
+        {{b.CenterX(), y, b.maxZ + h}, {b.Width() + 2 * kThickness, height, kThickness}},
+    };
+    for (const Side& side : sides) {
+        GameObject* wall = CreateGameObject(kBoundaryName, &root.transform());
+        wall->transform().SetLocalPosition(side.center);
+        wall->transform().SetLocalScale(side.size);
+        AddCityCollider(*wall);
+    }
 }
 
 void RegisterCityScenes() {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "content/cities/CityScene.h"
@@ -50,11 +51,12 @@ TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
     size_t fences = 0;
     for (const CityPiece& p : layout.pieces) fences += p.kind == Kind::Fence;
     EXPECT_EQ(fenceRoot->childCount(), static_cast<int>(fences));
-    EXPECT_EQ(root->transform().childCount(), static_cast<int>(layout.pieces.size() - fences) + 1);
+    // The fence root, a child per other piece, and the four boundary walls.
+    EXPECT_EQ(root->transform().childCount(), static_cast<int>(layout.pieces.size() - fences) + 5);
 
     std::vector<BoxCollider*> boxes;
     root->GetComponentsInChildren(boxes);
-    EXPECT_EQ(boxes.size(), layout.pieces.size());
+    EXPECT_EQ(boxes.size(), layout.pieces.size() + 4);
     std::vector<Rigidbody*> bodies;
     root->GetComponentsInChildren(bodies);
     EXPECT_TRUE(bodies.empty());
@@ -75,6 +77,29 @@ TEST_P(CitySceneTest, EveryPieceBecomesAStaticBoxUnderTheCityRoot) {
     }
     // A reload reuses the layout generated the first time.
     EXPECT_EQ(&CityLayoutFor(GetParam()), &layout);
+}
+
+TEST_P(CitySceneTest, InvisibleWallsAroundTheGroundStopWhatJumpsOffTheMap) {
+    LoadCity();
+    const CityRect& b = CityLayoutFor(GetParam()).bounds;
+    const Vector3 c{b.CenterX(), 0, b.CenterZ()};
+    struct Way {
+        Vector3 from, out;
+    };
+    // From just inside each edge, outward, at a street's height and high above the roofs.
+    for (float y : {1.0f, 60.0f, 250.0f})
+        for (Way w :
+             {Way{{b.minX + 2, y, c.z}, {-1, 0, 0}}, Way{{b.maxX - 2, y, c.z}, {1, 0, 0}},
+              Way{{c.x, y, b.minZ + 2}, {0, 0, -1}}, Way{{c.x, y, b.maxZ - 2}, {0, 0, 1}}}) {
+            std::vector<RaycastHit> hits = Physics::RaycastAll(w.from, w.out, 4);
+            const bool walled = std::any_of(hits.begin(), hits.end(), [](const RaycastHit& h) {
+                return h.collider && h.collider->name() == kBoundaryName;
+            });
+            EXPECT_TRUE(walled) << GetParam() << " at " << w.from.x << "," << y << "," << w.from.z;
+        }
+    for (Transform* child : Find(GetParam())->transform().children())
+        if (child->gameObject().name == kBoundaryName)
+            EXPECT_EQ(child->gameObject().GetComponent<MeshRenderer>(), nullptr);  // unseen
 }
 
 TEST_P(CitySceneTest, PhysicsRayFromTheStartMeetsTheStreetJustBelow) {
