@@ -58,13 +58,19 @@ void BM_HardRunFrame(benchmark::State& state) {
     RegisterScenes();
     SceneManager::LoadScene("Field");
     engine.ProcessLoads();
+    double stepSeconds = 0, presentSeconds = 0;
     auto frame = [&] {
         window.PumpEvents();
+        auto t0 = Clock::now();
         engine.RunFrame(1.0 / 60);
+        auto t1 = Clock::now();
         window.Present();
+        stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+        presentSeconds += std::chrono::duration<double>(Clock::now() - t1).count();
     };
     for (int i = 0; i < 180; ++i) frame();  // three seconds in: the run has started
 
+    stepSeconds = presentSeconds = 0;
     double seconds = 0, calls = 0;
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -78,6 +84,10 @@ void BM_HardRunFrame(benchmark::State& state) {
     bench::ReportAgainstBudget(state, "frame_ms", seconds * 1000 / n, 1000.0 / 60);
     bench::ReportAgainstBudget(state, "draw_calls", calls / n, 100);
     state.counters["fps"] = n / seconds;
+    // The frame's step (game and drawing commands) and the swap, which waits
+    // for the software renderer to finish the picture.
+    state.counters["step_ms"] = stepSeconds * 1000 / n;
+    state.counters["present_ms"] = presentSeconds * 1000 / n;
     // Every thread's time (the software renderer draws on all cores): the
     // frame's work, which other load on the machine does not change.
     state.counters["cpu_ms_all_threads"] = cpu * 1000 / n;

@@ -65,10 +65,24 @@ GameObject* BuildCameraRig(Scene& scene) {
     return rig;
 }
 
+TextureRef RadarPicture() {
+    static const TextureRef picture = MakeRenderTarget("Radar", 256, 256);
+    return picture;
+}
+
 void BuildRadar(Scene& scene) {
     GameObject* frame = scene.CreateObject("RaderFrame");
     GameObject* radar = scene.CreateObject("MiniMapCamera");
     radar->AddComponent<MiniMapCamera>()->m_RaderFrame = frame;
+    // From 100 units up it sees about 80 units across: the streets round the runner.
+    auto* camera = radar->AddComponent<Camera>();
+    camera->targetTexture = RadarPicture();
+    camera->fieldOfView = 44;
+    camera->nearClipPlane = 50;
+    camera->farClipPlane = 200;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.08f, 0.1f, 0.14f, 1};
+    camera->drawShadows = false;
 }
 
 void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {

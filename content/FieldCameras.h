@@ -3,14 +3,17 @@
 #pragma once
 
 #include "engine/core/Scene.h"
+#include "engine/core/Texture.h"
 
 namespace dash {
 
 /// Rig "AutoCam" -> "Pivot" -> "MainCamera" (tagged "MainCamera"), carrying
 /// the chase camera, the wall clip, the finish camera (off) and its key.
 GameObject* BuildCameraRig(Scene& scene);
-/// The radar camera "MiniMapCamera" and its frame "RaderFrame".
+/// The radar camera "MiniMapCamera" (drawing into RadarPicture()) and its frame "RaderFrame".
 void BuildRadar(Scene& scene);
+/// What the radar camera sees, for the HUD to show.
+TextureRef RadarPicture();
 /// The map view "ImageMap" with the runner's marker and the turning-rule
 /// list "DropdownTurnDotType" on `canvas`, the camera-distance button
 /// "ButtonCamera" among the on-screen `controls`.

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "content/cities/CityLooks.h"
 #include "content/cities/CityStyles.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
@@ -17,20 +18,76 @@ void AddCityCollider(GameObject& piece) {
     piece.AddComponent<BoxCollider>();
 }
 
+namespace {
+
+using Kind = CityPiece::Kind;
+
+/// One material per kind of piece: the palette's colour on the city's pictures.
+std::array<MaterialRef, CityPiece::kKindCount> CityMaterials(const CityLayout& layout) {
+    const CityLook& look = CityLookFor(layout.name);
+    const CityTextures& art = CityTexturesFor(layout.name);
+    std::array<MaterialRef, CityPiece::kKindCount> materials;
+    for (int k = 0; k < CityPiece::kKindCount; ++k) {
+        const Kind kind = static_cast<Kind>(k);
+        const Vector3& c = layout.palette[k];
+        auto m = std::make_shared<Material>(layout.name + CityPieceKindName(kind),
+                                            Color{c.x, c.y, c.z, 1});
+        switch (kind) {
+            case Kind::Building:
+                m->texture = art.facade;
+                m->textureWorldSize = {look.bay, look.storey};
+                m->textureOnTops = false;  // flat roofs
+                break;
+            case Kind::Road:
+                m->texture = art.asphalt, m->textureWorldSize = {4, 4};
+                break;
+            case Kind::Ground:
+                m->texture = art.paving, m->textureWorldSize = {look.paving, look.paving};
+                break;
+            case Kind::Plaza:
+                m->texture = art.paving;
+                m->textureWorldSize = {look.paving * 1.5f, look.paving * 1.5f};
+                break;
+            case Kind::Ramp:
+            case Kind::Stairs:
+                m->texture = art.steps, m->textureWorldSize = {2, 2};
+                break;
+            case Kind::Fence:
+                m->texture = art.planks, m->textureWorldSize = {1.2f, 1.2f};
+                break;
+            case Kind::Bridge:
+                m->texture = art.planks, m->textureWorldSize = {2.5f, 2.5f};
+                break;
+        }
+        materials[k] = std::move(m);
+    }
+    return materials;
+}
+
+/// The city's sun and sky, beside its root.
+void AddCityLight(Scene& scene, const CityLook& look) {
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform().SetLocalRotation(Euler(look.sunPitch, look.sunYaw, 0));
+    auto* light = sun->AddComponent<Light>();
+    light->color = look.sunColor;
+    light->intensity = look.sunIntensity;
+    auto* sky = sun->AddComponent<Environment>();
+    sky->skyTop = look.skyTop;
+    sky->skyHorizon = look.skyHorizon;
+    sky->fogColor = look.skyHorizon;
+    sky->fogStart = look.fogStart;
+    sky->fogEnd = look.fogEnd;
+    sky->ambientSky = look.ambientSky;
+    sky->ambientGround = look.ambientGround;
+}
+
+}  // namespace
+
 void BuildCityScene(Scene& scene, const CityLayout& layout) {
     GameObject* root = scene.CreateObject(layout.name);
     GameObject* fenceRoot = scene.CreateObject(kFenceRootName, &root->transform());
-    std::array<MaterialRef, CityPiece::kKindCount> materials;
-    for (int k = 0; k < CityPiece::kKindCount; ++k) {
-        const Vector3& c = layout.palette[k];
-        materials[k] = std::make_shared<Material>(Material{
-            layout.name + CityPieceKindName(static_cast<CityPiece::Kind>(k)), {c.x, c.y, c.z, 1}});
-    }
-    // The city's light and sky, beside its root.
-    GameObject* sun = scene.CreateObject("Sun");
-    sun->transform().SetLocalRotation(Euler(50, -35, 0));
-    sun->AddComponent<Light>();
-    sun->AddComponent<Environment>();
+    const std::array<MaterialRef, CityPiece::kKindCount> materials = CityMaterials(layout);
+    AddCityLight(scene, CityLookFor(layout.name));
     MeshRef box = UnitBoxMesh();
     for (const CityPiece& piece : layout.pieces) {
         GameObject* parent = piece.kind == CityPiece::Kind::Fence ? fenceRoot : root;
@@ -43,6 +100,7 @@ void BuildCityScene(Scene& scene, const CityLayout& layout) {
         auto* renderer = obj->AddComponent<MeshRenderer>();
         renderer->mesh = box;
         renderer->material = materials[static_cast<int>(piece.kind)];
+        renderer->isStatic = true;
         AddCityCollider(*obj);
     }
     AddBoundary(*root, layout.bounds);

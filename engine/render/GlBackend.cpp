@@ -94,6 +94,7 @@ class GlBackend : public RenderBackend {
 public:
     ~GlBackend() override;
     bool Init();
+    static bool MakeShadowMap(GLuint& texture, GLuint& framebuffer);
     std::string name() const override { return gles_ ? "OpenGL ES" : "OpenGL"; }
     int Draw(const RenderFrame& frame) override;
     bool ReadScreen(int width, int height, std::vector<uint8_t>& rgba) override;
@@ -104,7 +105,7 @@ private:
     void Collect();
     void DrawShadowPass(const RenderFrame& frame, const RenderPass& pass);
     void DrawScenePass(const RenderFrame& frame, const RenderPass& pass);
-    void DrawBatches(const RenderFrame& frame, const RenderPass& pass, bool depthOnly);
+    void DrawBatches(const RenderFrame& frame, uint32_t first, uint32_t count, bool depthOnly);
     void DrawSky(const RenderFrame& frame, const RenderPass& pass);
     void DrawParticles(const RenderFrame& frame, const RenderPass& pass);
     void DrawOverlay(const RenderFrame& frame);
@@ -121,12 +122,36 @@ private:
     size_t overlayCapacity_ = 0;
     GLuint emptyVao_ = 0;
     GLuint whiteTexture_ = 0;
-    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;
+    GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;              // what the scene samples
+    GLuint staticShadowFramebuffer_ = 0, staticShadowTexture_ = 0;  // the city's, kept
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     std::vector<float> scratch_;  // vertex data being uploaded
     int64_t framesDrawn_ = 0;
 };
+
+bool GlBackend::MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
+    const int size = RenderSystem::kShadowMapSize;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
 
 bool GlBackend::Init() {
     gles_ = !epoxy_is_desktop_gl();
@@ -179,26 +204,8 @@ bool GlBackend::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    const int size = RenderSystem::kShadowMapSize;
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!MakeShadowMap(shadowTexture_, shadowFramebuffer_) ||
+        !MakeShadowMap(staticShadowTexture_, staticShadowFramebuffer_)) {
         Log::Info("Renderer: the shadow map cannot be drawn into");
         return false;
     }
@@ -225,9 +232,10 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(3, buffers);
     GLuint arrays[] = {particleVao_, overlayVao_, emptyVao_};
     glDeleteVertexArrays(3, arrays);
-    GLuint textures[] = {whiteTexture_, shadowTexture_};
-    glDeleteTextures(2, textures);
-    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    GLuint textures[] = {whiteTexture_, shadowTexture_, staticShadowTexture_};
+    glDeleteTextures(3, textures);
+    GLuint framebuffers[] = {shadowFramebuffer_, staticShadowFramebuffer_};
+    glDeleteFramebuffers(2, framebuffers);
 }
 
 const GpuMesh& GlBackend::MeshOf(const MeshRef& mesh) {
@@ -335,7 +343,9 @@ GpuTexture& GlBackend::TextureOf(const TextureRef& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.smooth) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Bilinear from the nearest mipmap: trilinear costs the software
+        // renderer a quarter of the frame for little to see.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -379,12 +389,13 @@ void GlBackend::PointInstances(uint32_t firstInstance) {
                               reinterpret_cast<void*>(base + i * sizeof(Vector4)));
 }
 
-void GlBackend::DrawBatches(const RenderFrame& frame, const RenderPass& pass, bool depthOnly) {
+void GlBackend::DrawBatches(const RenderFrame& frame, uint32_t first, uint32_t count,
+                            bool depthOnly) {
     const Program& p = depthOnly ? depth_ : lit_;
     const GLint color = p.Uniform("uColor"), emission = p.Uniform("uEmission"),
                 mode = p.Uniform("uTextureMode"), worldSize = p.Uniform("uTextureWorldSize"),
-                unlit = p.Uniform("uUnlit");
-    for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b) {
+                tops = p.Uniform("uTextureTops"), unlit = p.Uniform("uUnlit");
+    for (uint32_t b = first; b < first + count; ++b) {
         const DrawBatch& batch = frame.batches[b];
         const GpuMesh& mesh = MeshOf(batch.mesh);
         if (!mesh.indexCount) continue;
@@ -395,12 +406,14 @@ void GlBackend::DrawBatches(const RenderFrame& frame, const RenderPass& pass, bo
             glUniform1i(unlit, m.unlit ? 1 : 0);
             int textureMode = 0;
             if (m.texture) {
-                textureMode = m.textureWorldSize > 0 ? 2 : 1;
+                textureMode = m.textureWorldSize.x > 0 && m.textureWorldSize.y > 0 ? 2 : 1;
                 glActiveTexture(GL_TEXTURE0);
                 glBindTexture(GL_TEXTURE_2D, TextureOf(m.texture).texture);
             }
             glUniform1i(mode, textureMode);
-            glUniform1f(worldSize, std::max(m.textureWorldSize, 1e-3f));
+            glUniform2f(worldSize, std::max(m.textureWorldSize.x, 1e-3f),
+                        std::max(m.textureWorldSize.y, 1e-3f));
+            glUniform1i(tops, m.textureOnTops ? 1 : 0);
         }
         glBindVertexArray(mesh.vao);
         PointInstances(batch.firstInstance);
@@ -411,18 +424,28 @@ void GlBackend::DrawBatches(const RenderFrame& frame, const RenderPass& pass, bo
 }
 
 void GlBackend::DrawShadowPass(const RenderFrame& frame, const RenderPass& pass) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, pass.width, pass.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Back faces only (seen from the sun): half the work, and no acne on lit faces.
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth_.id);
     const Matrix4 vp = pass.projection * pass.view;
     glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, &vp[0][0]);
-    DrawBatches(frame, pass, true);
+    if (pass.redrawStatic) {
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFramebuffer_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawBatches(frame, pass.firstStaticBatch, pass.staticBatchCount, true);
+    }
+    // The moving casters go over a copy of the city's shadows.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+    glBlitFramebuffer(0, 0, pass.width, pass.height, 0, 0, pass.width, pass.height,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    DrawBatches(frame, pass.firstBatch, pass.batchCount, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
 }
@@ -491,8 +514,19 @@ void GlBackend::DrawScenePass(const RenderFrame& frame, const RenderPass& pass) 
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glUseProgram(lit_.id);
     const Matrix4 vp = pass.projection * pass.view;
+    if (HasDepthPrepass(pass)) {
+        // Depth first, then colour only where a surface is the nearest: the
+        // software renderer shades each pixel once, whatever the drawing order.
+        glUseProgram(depth_.id);
+        glUniformMatrix4fv(depth_.Uniform("uViewProjection"), 1, GL_FALSE, &vp[0][0]);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawBatches(frame, pass.firstBatch, pass.batchCount, true);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    }
+    glUseProgram(lit_.id);
     glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE, &vp[0][0]);
     glUniformMatrix4fv(lit_.Uniform("uShadowViewProjection"), 1, GL_FALSE,
                        &l.shadowViewProjection[0][0]);
@@ -512,7 +546,9 @@ void GlBackend::DrawScenePass(const RenderFrame& frame, const RenderPass& pass) 
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    DrawBatches(frame, pass, false);
+    DrawBatches(frame, pass.firstBatch, pass.batchCount, false);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     if (pass.drawSky) DrawSky(frame, pass);
     DrawParticles(frame, pass);
     if (pass.drawOverlay) DrawOverlay(frame);

@@ -31,6 +31,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+invariant gl_Position;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -52,7 +53,8 @@ in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uTextureMode;      // 0 none, 1 mesh uvs, 2 laid on from the world position
-uniform float uTextureWorldSize;
+uniform vec2 uTextureWorldSize;
+uniform int uTextureTops;
 uniform int uUnlit;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -81,8 +83,12 @@ void main() {
         albedo *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
     } else if (uTextureMode == 2) {
         vec3 a = abs(n);
-        vec2 w = a.y > max(a.x, a.z) ? vWorld.xz : (a.x > a.z ? vWorld.zy : vWorld.xy);
-        albedo *= texture(uTexture, vec2(w.x, -w.y) / uTextureWorldSize);
+        if (a.y > max(a.x, a.z)) {
+            if (uTextureTops != 0) albedo *= texture(uTexture, vWorld.xz / uTextureWorldSize.xx);
+        } else {
+            vec2 w = a.x > a.z ? vWorld.zy : vWorld.xy;
+            albedo *= texture(uTexture, vec2(w.x, -w.y) / uTextureWorldSize);
+        }
     }
     if (uUnlit != 0) {
         fragColor = vec4(albedo.rgb + uEmission, 1.0);
@@ -105,8 +111,10 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
+invariant gl_Position;
 void main() {
-    gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 

@@ -6,11 +6,13 @@ namespace dash {
 
 namespace {
 std::vector<MeshRenderer*> gRenderers;
-}
+uint64_t gStaticVersion = 0;
+}  // namespace
 
 // Swap-and-pop: the order of renderers does not matter (the renderer sorts
 // them into batches), and a city unloads a thousand at once.
 void MeshRenderer::OnEnable() {
+    if (slot_ < 0 && isStatic) ++gStaticVersion;
     render_detail::Join(gRenderers, this, slot_);
 }
 
@@ -19,6 +21,7 @@ void MeshRenderer::OnDisable() {
         slot_ = -1;
         return;
     }
+    if (isStatic) ++gStaticVersion;
     MeshRenderer* last = gRenderers.back();
     gRenderers[slot_] = last;
     last->slot_ = slot_;
@@ -32,6 +35,10 @@ MeshRenderer::~MeshRenderer() {
 
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() {
     return gRenderers;
+}
+
+uint64_t MeshRenderer::staticVersion() {
+    return gStaticVersion;
 }
 
 }  // namespace dash

@@ -12,6 +12,7 @@
 // share materials (one per look, not one per object) to keep the frame cheap.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,13 @@ struct Material {
     Color color;                 ///< the surface colour (alpha unused: surfaces are opaque)
     TextureRef texture;          ///< multiplied into the colour; none for a plain colour
     Color emission{0, 0, 0, 1};  ///< light of its own, added after lighting (glows)
-    /// World units per repeat of the texture, laid on each face from the
-    /// world position (walls keep their windows the same size whatever the
-    /// building's size); 0 takes the mesh's own uvs.
-    float textureWorldSize = 0;
+    /// World units per repeat of the texture (across, up), laid on each face
+    /// from the world position: walls keep their windows the same size
+    /// whatever the building's size. Zero takes the mesh's own uvs.
+    Vector2 textureWorldSize{0, 0};
+    /// With a world-laid texture: off leaves faces that look up or down plain
+    /// (roofs without windows).
+    bool textureOnTops = true;
     bool unlit = false;  ///< colour, texture and emission only: no light, shadow or fog
 };
 using MaterialRef = std::shared_ptr<const Material>;
@@ -45,6 +49,9 @@ public:
     MeshRef mesh;
     MaterialRef material;
     bool castShadows = true;
+    /// Never moves (the city): its shadow is drawn once into the sun's
+    /// cached map instead of every frame. Set it before the object is enabled.
+    bool isStatic = false;
 
     MeshRenderer() = default;
     ~MeshRenderer() override;
@@ -53,6 +60,8 @@ public:
 
     /// Every renderer that is enabled on an active object, in no fixed order.
     static const std::vector<MeshRenderer*>& enabledRenderers();
+    /// Raised whenever a static renderer is enabled or disabled.
+    static uint64_t staticVersion();
 
 protected:
     friend class RenderSystem;

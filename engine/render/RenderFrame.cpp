@@ -35,8 +35,10 @@ void RenderFrame::Clear() {
 int CountDrawCalls(const RenderFrame& frame) {
     int calls = 0;
     for (const RenderPass& pass : frame.passes) {
-        calls += static_cast<int>(pass.batchCount + pass.particleBatchCount);
+        calls += static_cast<int>(pass.batchCount * (HasDepthPrepass(pass) ? 2 : 1) +
+                                  pass.particleBatchCount);
         if (pass.kind == PassKind::Scene && pass.drawSky) ++calls;
+        if (pass.redrawStatic) calls += static_cast<int>(pass.staticBatchCount);
         if (pass.drawOverlay) calls += static_cast<int>(frame.overlayRuns);
     }
     return calls;

@@ -76,6 +76,11 @@ struct RenderPass {
     bool drawOverlay = false;                 ///< the screen's last pass draws the overlay
     uint32_t firstBatch = 0, batchCount = 0;  ///< into RenderFrame::batches
     uint32_t firstParticleBatch = 0, particleBatchCount = 0;
+    /// Shadow passes: the casters that never move, drawn into a map of their
+    /// own only when `redrawStatic` (the box moved, the city changed); the
+    /// batches above (the moving casters) are drawn over a copy of it.
+    uint32_t firstStaticBatch = 0, staticBatchCount = 0;
+    bool redrawStatic = false;
 };
 
 /// The sun and the environment as the shaders use them.
@@ -105,7 +110,14 @@ struct RenderFrame {
     void Clear();
 };
 
-/// The draw calls a backend makes for `frame`: one per batch and particle
+/// True for passes whose meshes are drawn twice, depth first: the screen's,
+/// where shading each pixel once pays for the second round.
+inline bool HasDepthPrepass(const RenderPass& pass) {
+    return pass.kind == PassKind::Scene && !pass.target;
+}
+
+/// The draw calls a backend makes for `frame`: one per batch (two with a
+/// depth prepass; static shadow batches only when redrawn) and particle
 /// batch, one for each sky, one per overlay run.
 int CountDrawCalls(const RenderFrame& frame);
 

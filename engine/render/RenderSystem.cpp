@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <tuple>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -21,6 +22,7 @@ struct RenderSystem::Item {
     Vector3 centre;
     float radius;
     bool castShadows;
+    bool isStatic;
 };
 
 namespace {
@@ -54,6 +56,7 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+    staticShadowValid_ = false;  // a new backend has no static shadow map yet
 }
 
 void RenderSystem::Render() {
@@ -80,27 +83,27 @@ void RenderSystem::GatherItems() {
     items_.clear();
     if (bounds_.size() > 4096) bounds_.clear();  // meshes made and dropped over a long run
     auto add = [&](const MeshRef& mesh, const MaterialRef& material, const Matrix4& model,
-                   bool castShadows) {
+                   bool castShadows, bool isStatic) {
         if (!mesh || !material || mesh->indices.empty()) return;
         const Bounds& b = BoundsOf(mesh);
         float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                 glm::length(Vector3(model[2]))});
         items_.push_back({material.get(), mesh.get(), &mesh, &material, model,
                           Vector3(model * Vector4(b.center, 1)), glm::length(b.extents) * scale,
-                          castShadows});
+                          castShadows, isStatic});
     };
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
         const Matrix4 world = r->transform().localToWorldMatrix();
         if (!r->hasParts_) {
-            add(r->mesh, r->material, world, r->castShadows);
+            add(r->mesh, r->material, world, r->castShadows, r->isStatic);
             continue;
         }
         auto* figure = static_cast<SkinnedMeshRenderer*>(r);
         for (const SkinnedMeshRenderer::Part& part : figure->parts) {
             if (part.bone < 0 || part.bone >= static_cast<int>(figure->bones.size())) continue;
             add(part.mesh, part.material ? part.material : r->material,
-                world * figure->bones[part.bone] * part.offset, r->castShadows);
+                world * figure->bones[part.bone] * part.offset, r->castShadows, false);
         }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -109,13 +112,17 @@ void RenderSystem::GatherItems() {
     });
 }
 
-void RenderSystem::AddBatches(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection,
-                              bool shadowCasters) {
+std::pair<uint32_t, uint32_t> RenderSystem::AddBatches(RenderFrame& frame,
+                                                       const Matrix4& viewProjection,
+                                                       Casters which) {
     const Frustum frustum(viewProjection);
-    pass.firstBatch = static_cast<uint32_t>(frame.batches.size());
+    const auto first = static_cast<uint32_t>(frame.batches.size());
     const Item* open = nullptr;
     for (const Item& item : items_) {
-        if (shadowCasters && (!item.castShadows || (*item.material)->unlit)) continue;
+        if (which != Casters::All) {
+            if (!item.castShadows || (*item.material)->unlit) continue;
+            if (item.isStatic != (which == Casters::Static)) continue;
+        }
         if (!frustum.Touches(item.centre, item.radius)) continue;
         if (!open || open->materialKey != item.materialKey || open->meshKey != item.meshKey) {
             frame.batches.push_back(
@@ -125,7 +132,7 @@ void RenderSystem::AddBatches(RenderFrame& frame, RenderPass& pass, const Matrix
         frame.instances.push_back(item.model);
         ++frame.batches.back().instanceCount;
     }
-    pass.batchCount = static_cast<uint32_t>(frame.batches.size()) - pass.firstBatch;
+    return {first, static_cast<uint32_t>(frame.batches.size()) - first};
 }
 
 void RenderSystem::AddParticles(RenderFrame& frame, RenderPass& pass,
@@ -153,20 +160,25 @@ void RenderSystem::AddParticles(RenderFrame& frame, RenderPass& pass,
 void RenderSystem::AddShadowPass(RenderFrame& frame, const Camera& focusCamera) {
     const Light& sun = *Light::sun();
     const Vector3 dir = frame.lighting.direction;
-    const float half = std::max(sun.shadowDistance, 1.0f) * 0.5f;
+    const float reach = std::max(sun.shadowDistance, 1.0f) * 0.5f;
     const Vector3 focus =
-        focusCamera.transform().position() + focusCamera.transform().forward() * (half * 0.6f);
+        focusCamera.transform().position() + focusCamera.transform().forward() * (reach * 0.6f);
     const Vector3 up = std::abs(dir.y) > 0.99f ? vec3::forward : vec3::up;
-    // The light's view from the world origin: moving the focus slides the box
-    // in whole texels, so shadow edges do not crawl as the camera moves.
+    // The light's view from the world origin. The box moves in steps of an
+    // eighth of its size (whole texels, so shadow edges do not crawl) and is
+    // that much larger: the static casters' map is redrawn only at a step.
     const Matrix4 view = glm::lookAt(Vector3(0), dir, up);
+    const float texel = 2 * reach / kShadowMapSize;
+    const float step = std::max(1.0f, std::round(reach / 4 / texel)) * texel;
+    const float half = reach + step;
     Vector3 f = Vector3(view * Vector4(focus, 1));
-    const float texel = 2 * half / kShadowMapSize;
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
+    f.x = std::floor(f.x / step) * step;
+    f.y = std::floor(f.y / step) * step;
     constexpr float kDepthRange = 300;  // tall buildings well outside the box still cast into it
+    // The depth range moves in steps too (of 50 units along the light).
+    const float depthCentre = std::round(-f.z / 50) * 50;
     const Matrix4 projection = glm::ortho(f.x - half, f.x + half, f.y - half, f.y + half,
-                                          -f.z - kDepthRange, -f.z + kDepthRange);
+                                          depthCentre - kDepthRange, depthCentre + kDepthRange);
     RenderPass pass;
     pass.kind = PassKind::Shadow;
     pass.width = pass.height = kShadowMapSize;
@@ -175,7 +187,19 @@ void RenderSystem::AddShadowPass(RenderFrame& frame, const Camera& focusCamera) 
     pass.drawSky = false;
     frame.lighting.shadows = true;
     frame.lighting.shadowViewProjection = projection * view;
-    AddBatches(frame, pass, projection * view, true);
+    size_t statics = 0;
+    for (const Item& item : items_) statics += item.isStatic;
+    const StaticShadowKey key{
+        dir, {f.x, f.y, depthCentre}, half, MeshRenderer::staticVersion(), statics};
+    pass.redrawStatic = !staticShadowValid_ || !(key == staticShadow_);
+    if (pass.redrawStatic) {
+        std::tie(pass.firstStaticBatch, pass.staticBatchCount) =
+            AddBatches(frame, projection * view, Casters::Static);
+        staticShadow_ = key;
+        staticShadowValid_ = true;
+    }
+    std::tie(pass.firstBatch, pass.batchCount) =
+        AddBatches(frame, projection * view, Casters::Moving);
     frame.passes.push_back(pass);
 }
 
@@ -200,7 +224,7 @@ void RenderSystem::AddScenePass(RenderFrame& frame, const Camera& camera, bool o
     pass.receiveShadows = camera.drawShadows && frame.lighting.shadows;
     pass.drawOverlay = overlayHere;
     const Matrix4 viewProjection = pass.projection * pass.view;
-    AddBatches(frame, pass, viewProjection, false);
+    std::tie(pass.firstBatch, pass.batchCount) = AddBatches(frame, viewProjection, Casters::All);
     AddParticles(frame, pass, viewProjection);
     frame.passes.push_back(pass);
 }

@@ -60,13 +60,28 @@ private:
     void GatherItems();
     void AddScenePass(RenderFrame& frame, const Camera& camera, bool overlayHere);
     void AddShadowPass(RenderFrame& frame, const Camera& focus);
-    /// Adds the batches of the items inside `viewProjection`'s view to the pass.
-    void AddBatches(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection,
-                    bool shadowCasters);
+    /// Which items a list of batches takes.
+    enum class Casters { All, Static, Moving };
+    /// Appends the batches of the items inside `viewProjection`'s view (only
+    /// shadow casters unless `which` is All); returns the first and the count.
+    std::pair<uint32_t, uint32_t> AddBatches(RenderFrame& frame, const Matrix4& viewProjection,
+                                             Casters which);
     void AddParticles(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection);
     const Bounds& BoundsOf(const MeshRef& mesh);
 
+    /// What the cached static shadow map was drawn for.
+    struct StaticShadowKey {
+        Vector3 direction{0, 0, 0};
+        Vector3 centre{0, 0, 0};  // in the light's view, snapped
+        float half = 0;
+        uint64_t version = ~0ull;
+        size_t count = 0;
+        bool operator==(const StaticShadowKey&) const = default;
+    };
+
     std::unique_ptr<RenderBackend> backend_;
+    StaticShadowKey staticShadow_;
+    bool staticShadowValid_ = false;
     Overlay overlay_;
     RenderFrame frame_;
     RenderStats stats_;

@@ -145,6 +145,22 @@ TEST_P(GlRenderTest, ABlockCastsItsShadowOnTheGroundUnlessItIsToldNotTo) {
     EXPECT_NEAR(AtWorld(*camera, shadowed).Brightness(), lit, 0.02f);
 }
 
+TEST_P(GlRenderTest, AStaticBlocksKeptShadowFollowsTheBlock) {
+    Camera* camera = AddCamera({12, 10, 2}, LookRotation(Vector3(-12, -10, 0)));
+    AddSun(Euler(60, 0, 0));
+    AddBox({0, -0.5f, 0}, {40, 1, 40}, {0.8f, 0.8f, 0.8f, 1})->isStatic = true;
+    MeshRenderer* block = AddBox({0, 3, 0}, {2, 2, 2}, {0.8f, 0.8f, 0.8f, 1});
+    block->isStatic = true;
+    const Vector3 shadowed{0, 0, 1.8f}, open{-5, 0, 1.8f};
+    Draw();
+    Draw();  // the second frame draws from the kept map
+    const float lit = AtWorld(*camera, open).Brightness();
+    EXPECT_LT(AtWorld(*camera, shadowed).Brightness(), lit * 0.7f);
+    block->gameObject().SetActive(false);
+    Draw();
+    EXPECT_NEAR(AtWorld(*camera, shadowed).Brightness(), lit, 0.02f);
+}
+
 TEST_P(GlRenderTest, FarThingsFadeIntoTheFog) {
     GameObject* sky = CreateGameObject("Sky");
     auto* env = sky->AddComponent<Environment>();
@@ -204,9 +220,10 @@ TEST_P(GlRenderTest, TheBackendMakesTheDrawCallsTheFrameCounts) {
                i % 3 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1});
     Renderer().overlay().AddQuad({0, 0, 10, 10}, {1, 1, 1, 1});
     Draw();
-    // A material per box here: a call per box and pass, the sky, the overlay.
+    // A material per box here: a call per box in the shadow pass, two on the
+    // screen (depth, then colour), the sky, the overlay.
     EXPECT_EQ(Renderer().stats().drawCalls, CountDrawCalls(Renderer().lastFrame()));
-    EXPECT_EQ(Renderer().stats().drawCalls, 402);
+    EXPECT_EQ(Renderer().stats().drawCalls, 602);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlRenderTest, ::testing::Values(false, true),

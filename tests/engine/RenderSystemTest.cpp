@@ -73,9 +73,10 @@ TEST_F(RenderSystemTest, RenderersSharingMeshAndMaterialAreOneBatch) {
     ASSERT_EQ(pass.batchCount, 2u);
     EXPECT_EQ(Instances(f, pass, red), 30);
     EXPECT_EQ(Instances(f, pass, blue), 30);
-    // Two batches and the sky; no sun, so no shadow pass.
+    // Two batches, each drawn for depth and then for colour, and the sky; no
+    // sun, so no shadow pass.
     EXPECT_EQ(f.passes.size(), 1u);
-    EXPECT_EQ(CountDrawCalls(f), 3);
+    EXPECT_EQ(CountDrawCalls(f), 5);
 }
 
 TEST_F(RenderSystemTest, EachInstanceKeepsItsObjectsPlacement) {
@@ -163,6 +164,36 @@ TEST_F(RenderSystemTest, TheSunsShadowPassComesFirstAndHoldsOnlyCasters) {
     EXPECT_FALSE(frame.lighting.shadows);
 }
 
+TEST_F(RenderSystemTest, StaticCastersAreRedrawnIntoTheShadowMapOnlyWhenItMustChange) {
+    Camera* camera = AddCamera("Camera", {3, 5, -20});  // inside a step of the box, not on its edge
+    CreateGameObject("Sun")->AddComponent<Light>()->transform().SetRotation(Euler(60, 0, 0));
+    MeshRenderer* wall = AddBox({0, 0, 0}, red);
+    wall->isStatic = true;
+    AddBox({3, 0, 0}, red)->isStatic = true;
+    AddBox({0, 0, 2}, blue);  // moves: drawn every frame
+    auto shadow = [&] { return Frame().passes.front(); };
+    RenderPass first = shadow();
+    ASSERT_EQ(first.kind, PassKind::Shadow);
+    EXPECT_TRUE(first.redrawStatic);
+    EXPECT_EQ(first.staticBatchCount, 1u);
+    EXPECT_EQ(frame.batches[first.firstStaticBatch].instanceCount, 2u);
+    EXPECT_EQ(first.batchCount, 1u);
+    EXPECT_EQ(frame.batches[first.firstBatch].material, blue);
+    EXPECT_FALSE(shadow().redrawStatic);           // nothing changed
+    camera->transform().Translate({0.05f, 0, 0});  // a small move stays in the box's step
+    EXPECT_FALSE(shadow().redrawStatic);
+    camera->transform().Translate({30, 0, 0});  // a long one moves the box
+    EXPECT_TRUE(shadow().redrawStatic);
+    EXPECT_FALSE(shadow().redrawStatic);
+    wall->gameObject().SetActive(false);  // the city changed
+    RenderPass changed = shadow();
+    EXPECT_TRUE(changed.redrawStatic);
+    EXPECT_EQ(frame.batches[changed.firstStaticBatch].instanceCount, 1u);
+    // A new backend has no map of its own yet.
+    Renderer().SetBackend(nullptr);
+    EXPECT_TRUE(shadow().redrawStatic);
+}
+
 TEST_F(RenderSystemTest, RenderTargetsComeBeforeTheScreenWhichDrawsTheOverlay) {
     Camera* screen = AddCamera("Main", {0, 0, -10});
     Camera* radar = AddCamera("Radar", {0, 100, 0}, "Untagged");
@@ -195,7 +226,7 @@ TEST_F(RenderSystemTest, TheNullBackendReportsTheDrawCallsAndTheOverlayEmptiesAf
     AddBox({0, 0, 0}, red);
     Renderer().overlay().AddQuad({0, 0, 10, 10}, {1, 1, 1, 1});
     Frames(1);
-    EXPECT_EQ(Renderer().stats().drawCalls, 3);  // the box, the sky, the overlay
+    EXPECT_EQ(Renderer().stats().drawCalls, 4);  // the box twice, the sky, the overlay
     EXPECT_TRUE(Renderer().overlay().runs().empty());
 }
 
