@@ -107,6 +107,9 @@ GameObject* BuildChaserBody(GameObject& o) {
     auto* body = o.AddComponent<Rigidbody>();
     body->mass = 1;
     body->constraints = Rigidbody::FreezeRotation;
+    // A chaser falls from its jumps at up to 60 units a second: swept, it cannot pass
+    // through the ground.
+    body->collisionDetectionMode = Rigidbody::CollisionDetectionMode::Continuous;
     auto* capsule = o.AddComponent<CapsuleCollider>();
     capsule->center = {0, 0.9f, 0};
     capsule->radius = 0.35f;

@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
                  "fell out | frame ms (mean, worst) |\n|---|---|---|---|---|---|---|---|---|"
                  "---|---|---|\n");
     bool ok = true;
+    std::vector<std::string> notes;  // the runs worth a second look
     for (const std::string& city : cityKeys)
         for (int level : levelList) {
             Tally t;
@@ -130,10 +131,17 @@ int main(int argc, char** argv) {
                 if (dash::RunGame(o) != 0) {
                     ++t.runs;
                     ++t.unfinished;
+                    notes.push_back(city + " level " + std::to_string(level) + " seed " +
+                                    std::to_string(seed) + ": the run failed to start");
                     continue;
                 }
                 std::ifstream in(o.summaryJson);
-                Add(t, nlohmann::json::parse(in, nullptr, false));
+                const nlohmann::json summary = nlohmann::json::parse(in, nullptr, false);
+                Add(t, summary);
+                if (const int fallen = Fallen(summary); fallen > 0)
+                    notes.push_back(city + " level " + std::to_string(level) + " seed " +
+                                    std::to_string(seed) + ": " + std::to_string(fallen) +
+                                    " chaser(s) out of the world");
             }
             const int losses = t.runs - t.wins - t.unfinished;
             std::fprintf(
@@ -145,6 +153,7 @@ int main(int argc, char** argv) {
                 t.meanFrameMs / std::max(t.runs, 1), t.worstFrameMs);
             ok = ok && t.unfinished == 0 && t.fallen == 0;
         }
+    for (const std::string& note : notes) std::fprintf(stderr, "- %s\n", note.c_str());
     fs::remove_all(dir);
     return ok ? 0 : 1;
 }

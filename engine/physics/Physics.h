@@ -223,6 +223,11 @@ public:
     float drag = 0;            ///< linear slow-down per second (0 none)
     float angularDrag = 0.05f;
     int constraints = None;  ///< Constraints flags
+    /// Discrete: tested where each step leaves it, so a fast body can pass through a
+    /// thin one. Continuous: a step that would carry it farther than its own thickness
+    /// is swept, and stops where it meets a collider (for falling bodies).
+    enum class CollisionDetectionMode { Discrete, Continuous };
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);

@@ -477,6 +477,19 @@ void PhysicsWorld::ApplySettings(BodyProxy& b) {
         };
         body.setDamping(toDamping(b.drag), toDamping(b.angularDrag));
     }
+    const int detection = static_cast<int>(rb.collisionDetectionMode);
+    if (first || detection != b.detection) {
+        b.detection = detection;
+        // Swept once a step would move it farther than most of its own thickness.
+        b.sweepThreshold = 0;
+        if (rb.collisionDetectionMode == Rigidbody::CollisionDetectionMode::Continuous &&
+            !b.children.empty()) {
+            btVector3 lo, hi;
+            b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 half = (hi - lo) * 0.5f;
+            b.sweepThreshold = std::max(0.01f, std::min({half.x(), half.y(), half.z()}) * 0.9f);
+        }
+    }
     if (first || rb.constraints != b.constraints) {
         b.constraints = rb.constraints;
         int c = b.constraints;
@@ -582,6 +595,7 @@ void PhysicsWorld::Step(float dt) {
         b.preStepVelocity = ToVec(body.getLinearVelocity());
     }
     PrepareQueries();
+    SweepFastBodies(dt);
     world.stepSimulation(dt, 0, dt);
     ++moversVersion;
     for (auto& proxy : bodies) {
@@ -596,6 +610,56 @@ void PhysicsWorld::Step(float dt) {
     }
     contactTracker.Collect(dispatcher);
     contactTracker.Deliver();
+}
+
+// ---- Continuous collision detection ------------------------------------------------
+
+namespace {
+
+/// The nearest solid collider a sweep meets, other than the swept body's own.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btCollisionObject* self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self_(self) {
+        m_collisionFilterGroup = self->getBroadphaseHandle()->m_collisionFilterGroup;
+        m_collisionFilterMask = self->getBroadphaseHandle()->m_collisionFilterMask;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (other == self_ || !other->hasContactResponse()) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* self_;
+};
+
+}  // namespace
+
+// Bullet sweeps only bodies whose own shape is convex, and ours are compounds: the
+// continuous bodies that would move farther than their threshold this step are swept
+// here, shape by shape, and slowed so that the step ends where they meet a collider.
+void PhysicsWorld::SweepFastBodies(float dt) {
+    for (auto& proxy : bodies) {
+        BodyProxy& b = *proxy;
+        if (b.sweepThreshold <= 0 || !b.inWorld || b.kinematic) continue;
+        btRigidBody& body = *b.body;
+        const btVector3 accel = body.getGravity() + body.getTotalForce() * body.getInvMass();
+        const btVector3 v = body.getLinearVelocity() + accel * dt;
+        const btVector3 motion = v * dt;
+        if (motion.length2() <= b.sweepThreshold * b.sweepThreshold) continue;
+        float fraction = 1;
+        for (size_t i = 0; i < b.children.size(); ++i) {
+            const btCollisionShape* shape = b.children[i]->shape.get();
+            if (!shape || !shape->isConvex()) continue;
+            const btTransform from =
+                body.getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i));
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + motion);
+            SweepCallback hit(&body, from.getOrigin(), to.getOrigin());
+            world.convexSweepTest(static_cast<const btConvexShape*>(shape), from, to, hit);
+            if (hit.hasHit()) fraction = std::min(fraction, hit.m_closestHitFraction);
+        }
+        // After the step's integration the body has moved `fraction` of the way.
+        if (fraction < 1) body.setLinearVelocity(v * fraction - accel * dt);
+    }
 }
 
 // ---- Bullet objects to colliders ---------------------------------------------------

@@ -86,6 +86,8 @@ struct BodyProxy {
     bool kinematic = false;
     float drag = -1, angularDrag = -1, dampingDt = 0;
     int constraints = -1;
+    int detection = -1;        // the collision detection mode, as an int
+    float sweepThreshold = 0;  // continuous: steps longer than this are swept (0: never)
     // A pending MovePosition / MoveRotation.
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{0, 0, 0};
@@ -190,6 +192,7 @@ private:
     void RemoveObject(ColliderProxy& p);
     bool BuildShape(ColliderProxy& p, const Vector3& scale);
     void RebuildBody(BodyProxy& b);
+    void SweepFastBodies(float dt);
     void RemoveBodyFromWorld(BodyProxy& b);
     void AddBodyToWorld(BodyProxy& b);
     /// Re-places every collider whose nearest rigidbody is `rb` (not `leaving`).

@@ -319,3 +319,34 @@ TEST(PhysicsSceneTest, BodyBuiltInASceneTakesTheCollidersAddedBeforeIt) {
 
 }  // namespace
 }  // namespace dash
+
+namespace dash {
+namespace {
+
+TEST_F(PhysicsBodyTest, FastFallPassesAThinFloorUnlessDetectionIsContinuous) {
+    using Mode = Rigidbody::CollisionDetectionMode;
+    struct Case {
+        Mode mode;
+        bool stops;
+    };
+    for (Case c : {Case{Mode::Discrete, false}, Case{Mode::Continuous, true}}) {
+        GameObject* floor = CreateGameObject("floor");
+        floor->transform().SetPosition({0, -0.1f, 0});  // 0.2 thick, top at 0
+        floor->AddComponent<BoxCollider>()->SetSize({20, 0.2f, 20});
+        GameObject* r = Runner({0, 5, 0});
+        auto* body = r->GetComponent<Rigidbody>();
+        body->collisionDetectionMode = c.mode;
+        // 4 units a step: from above the floor to wholly below it in one step.
+        body->SetVelocity({0, -200, 0});
+        Frames(20, kStep);
+        const float y = r->transform().position().y;
+        EXPECT_EQ(y > -0.5f, c.stops) << static_cast<int>(c.mode) << ": " << y;
+        if (c.stops) EXPECT_NEAR(y, 0, 0.1f);  // resting on it
+        Destroy(r);
+        Destroy(floor);
+        Frames(1, kStep);
+    }
+}
+
+}  // namespace
+}  // namespace dash
