@@ -18,52 +18,49 @@ namespace {
 /// Stick travel ignored around the centre (worn sticks rest off it).
 constexpr float kDeadZone = 0.2f;
 
+/// Our keys and SDL's scancodes, both ways.
+struct KeyCode {
+    Key key;
+    SDL_Scancode code;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {Key::Escape, SDL_SCANCODE_ESCAPE},
+    {Key::R, SDL_SCANCODE_R},
+    {Key::Space, SDL_SCANCODE_SPACE},
+    {Key::Return, SDL_SCANCODE_RETURN},
+    {Key::W, SDL_SCANCODE_W},
+    {Key::A, SDL_SCANCODE_A},
+    {Key::S, SDL_SCANCODE_S},
+    {Key::D, SDL_SCANCODE_D},
+    {Key::C, SDL_SCANCODE_C},
+    {Key::V, SDL_SCANCODE_V},
+    {Key::Z, SDL_SCANCODE_Z},
+    {Key::X, SDL_SCANCODE_X},
+    {Key::F, SDL_SCANCODE_F},
+    {Key::Up, SDL_SCANCODE_UP},
+    {Key::Down, SDL_SCANCODE_DOWN},
+    {Key::Left, SDL_SCANCODE_LEFT},
+    {Key::Right, SDL_SCANCODE_RIGHT},
+    {Key::LeftShift, SDL_SCANCODE_LSHIFT},
+    {Key::LeftControl, SDL_SCANCODE_LCTRL},
+    {Key::LeftAlt, SDL_SCANCODE_LALT},
+};
+
 std::optional<Key> KeyOf(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_ESCAPE:
-            return Key::Escape;
-        case SDL_SCANCODE_R:
-            return Key::R;
-        case SDL_SCANCODE_SPACE:
-            return Key::Space;
-        case SDL_SCANCODE_RETURN:
-            return Key::Return;
-        case SDL_SCANCODE_W:
-            return Key::W;
-        case SDL_SCANCODE_A:
-            return Key::A;
-        case SDL_SCANCODE_S:
-            return Key::S;
-        case SDL_SCANCODE_D:
-            return Key::D;
-        case SDL_SCANCODE_C:
-            return Key::C;
-        case SDL_SCANCODE_V:
-            return Key::V;
-        case SDL_SCANCODE_Z:
-            return Key::Z;
-        case SDL_SCANCODE_X:
-            return Key::X;
-        case SDL_SCANCODE_F:
-            return Key::F;
-        case SDL_SCANCODE_UP:
-            return Key::Up;
-        case SDL_SCANCODE_DOWN:
-            return Key::Down;
-        case SDL_SCANCODE_LEFT:
-            return Key::Left;
-        case SDL_SCANCODE_RIGHT:
-            return Key::Right;
-        case SDL_SCANCODE_LSHIFT:
-            return Key::LeftShift;
-        case SDL_SCANCODE_LCTRL:
-            return Key::LeftControl;
-        case SDL_SCANCODE_LALT:
-            return Key::LeftAlt;
-        default:
-            return std::nullopt;
-    }
+    for (const KeyCode& k : kKeyCodes)
+        if (k.code == code) return k.key;
+    return std::nullopt;
 }
+
+}  // namespace
+
+int ScancodeOf(Key key) {
+    for (const KeyCode& k : kKeyCodes)
+        if (k.key == key) return k.code;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+namespace {
 
 int MouseButtonOf(uint8_t sdlButton) {
     switch (sdlButton) {

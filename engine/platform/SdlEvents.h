@@ -12,6 +12,11 @@ union SDL_Event;
 
 namespace dash {
 
+enum class Key : int;
+
+/// SDL's scancode for a key of ours (SDL_SCANCODE_UNKNOWN for Key::Unknown).
+int ScancodeOf(Key key);
+
 class SdlEventReader {
 public:
     ~SdlEventReader();

@@ -214,6 +214,81 @@ bool Window::SaveScreenshot(const std::string& path) {
     return WritePng(path, s.pixelWidth, s.pixelHeight, s.pixels);
 }
 
+void Window::Resize(int width, int height) {
+    if (!state_->window) return;
+    SDL_SetWindowSize(state_->window, std::clamp(width, kMinSide, kMaxSide),
+                      std::clamp(height, kMinSide, kMaxSide));
+}
+
+namespace {
+
+void Push(SDL_Event& e) {
+    e.common.timestamp = SDL_GetTicks();
+    if (SDL_PushEvent(&e) < 0)
+        Log::Info("Window: an event could not be queued ({})", SDL_GetError());
+}
+
+}  // namespace
+
+void Window::PushKey(Key key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(ScancodeOf(key));
+    Push(e);
+}
+
+void Window::PushMouseMove(Vector2 p) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<int>(p.x);
+    e.motion.y = static_cast<int>(state_->pixelHeight - p.y);
+    Push(e);
+}
+
+void Window::PushMouseButton(int button, bool down, Vector2 p) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button == 1   ? SDL_BUTTON_RIGHT
+                      : button == 2 ? SDL_BUTTON_MIDDLE
+                                    : SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(p.x);
+    e.button.y = static_cast<int>(state_->pixelHeight - p.y);
+    Push(e);
+}
+
+void Window::PushFinger(int64_t fingerId, TouchPhase phase, Vector2 p) {
+    SDL_Event e{};
+    e.type = phase == TouchPhase::Began   ? SDL_FINGERDOWN
+             : phase == TouchPhase::Ended ? SDL_FINGERUP
+                                          : SDL_FINGERMOTION;
+    e.tfinger.fingerId = fingerId;
+    e.tfinger.x = p.x / std::max(state_->pixelWidth, 1);
+    e.tfinger.y = 1 - p.y / std::max(state_->pixelHeight, 1);
+    e.tfinger.pressure = phase == TouchPhase::Ended ? 0 : 1;
+    Push(e);
+}
+
+void Window::PushPadAxis(PadAxis axis, float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    static constexpr SDL_GameControllerAxis kAxes[] = {
+        SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+        SDL_CONTROLLER_AXIS_RIGHTY};
+    e.caxis.axis = static_cast<Uint8>(kAxes[static_cast<int>(axis)]);
+    e.caxis.value = static_cast<Sint16>(std::clamp(value, -1.0f, 1.0f) * 32767);
+    Push(e);
+}
+
+void Window::PushPadSouthButton(bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    Push(e);
+}
+
 int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& options) {
     int64_t frames = 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

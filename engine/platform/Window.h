@@ -22,6 +22,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 
 namespace dash {
 
@@ -57,6 +58,20 @@ public:
     bool SaveScreenshot(const std::string& path);
     /// True when the context is OpenGL ES.
     bool gles() const;
+    /// Asks for a new size in pixels (the screen follows once the window has it).
+    void Resize(int width, int height);
+
+    // ---- Synthetic events (tests and demos): put in the window's event queue
+    // and read by PumpEvents exactly as a device's own. Positions are pixels
+    // from the window's lower-left corner.
+    enum class PadAxis { LeftX, LeftY, RightX, RightY };
+    void PushKey(Key key, bool down);
+    void PushMouseMove(Vector2 position);
+    void PushMouseButton(int button, bool down, Vector2 position);  ///< 0 primary, 1, 2
+    void PushFinger(int64_t fingerId, TouchPhase phase, Vector2 position);
+    /// A game pad's stick, -1..1 with +y down as the pads report it.
+    void PushPadAxis(PadAxis axis, float value);
+    void PushPadSouthButton(bool down);
 
 private:
     struct State;

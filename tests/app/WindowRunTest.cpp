@@ -17,8 +17,16 @@
 
 #include "../engine/ScopedEnvironment.h"
 #include "app/RunGame.h"
+#include "content/Scenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/platform/VirtualDisplay.h"
+#include "engine/platform/Window.h"
+#include "engine/ui/RectTransform.h"
+#include "game/chasers/SpawnHunterController.h"
+#include "game/match/GameController.h"
 
 namespace dash {
 namespace {
@@ -156,6 +164,66 @@ TEST_P(WindowRunTest, TheScreenshotIsTakenAtTheFrameAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRunTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "GLES" : "GL"; });
+
+// A finger on the play screen's stick, pushed through the window's event
+// queue: SDL's finger events, the interface's pointer events, the stick, the
+// virtual axes, the runner's input and its motor.
+TEST(WindowTouchTest, ATouchDragOnTheStickMovesTheRunner) {
+    VirtualDisplay xvfb;
+    if (std::string why; !xvfb.Start(why)) GTEST_SKIP() << "No X server: " << why;
+    const fs::path prefs =
+        fs::temp_directory_path() / ("dash_window_touch_" + std::to_string(getpid()) + ".txt");
+    Engine engine;
+    Application::SetProductName("Velda Dash Off");
+    PlayerPrefs::Load(prefs.string());
+    RegisterScenes();
+    Window window;
+    std::string why;
+    ASSERT_TRUE(window.Open({}, why)) << why;
+    SceneManager::LoadScene("Field");
+    engine.ProcessLoads();
+    // An empty map: nobody catches the runner while the finger is down.
+    SpawnHunterController::instance.Get()->hunterPrefab = nullptr;
+    auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            window.PumpEvents();
+            engine.RunFrame(1.0 / 60);
+        }
+    };
+    for (int i = 0; i < 400 && !GameController::instance.Get()->isPlaying; ++i) step(1);
+    ASSERT_TRUE(GameController::instance.Get()->isPlaying);
+
+    GameObject* runner = FindWithTag("Player");
+    GameObject* knob = Find("JoystickKnob");
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(knob, nullptr);
+    auto flat = [](Vector3 v) { return Vector3(v.x, 0, v.z); };
+    const Vector3 rest = flat(runner->transform().position());
+    step(60);
+    EXPECT_LT(glm::distance(flat(runner->transform().position()), rest), 0.5f)
+        << "the runner moved with nobody steering";
+
+    const ScreenRect r = knob->GetComponent<RectTransform>()->screenRect();
+    const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    const Vector3 before = flat(runner->transform().position());
+    window.PushFinger(7, TouchPhase::Began, centre);
+    step(1);
+    for (int i = 1; i <= 6; ++i) {  // up the screen, away from the camera
+        window.PushFinger(7, TouchPhase::Moved, centre + Vector2(0, 12.0f * i));
+        step(1);
+    }
+    step(90);
+    const Vector3 after = flat(runner->transform().position());
+    EXPECT_GT(glm::distance(after, before), 3) << "the drag did not move the runner";
+    window.PushFinger(7, TouchPhase::Ended, centre + Vector2(0, 72));
+    step(60);
+    const Vector3 stopped = flat(runner->transform().position());
+    step(30);
+    EXPECT_LT(glm::distance(flat(runner->transform().position()), stopped), 0.5f)
+        << "the runner ran on after the finger was lifted";
+    window.Close();
+    fs::remove(prefs);
+}
 
 TEST(WindowFallbackTest, WithoutADisplayTheDemoRunsHeadless) {
     test::ScopedEnvironment env;
