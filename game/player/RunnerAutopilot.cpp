@@ -91,6 +91,16 @@ void RunnerAutopilot::Update() {
     Vector3 toward = NextCorner() - here;
     toward.y = 0;
     heading_ = SqrMagnitude(toward) > 1e-4f ? Normalized(toward) : vec3::zero;
+    // Steering without getting anywhere: something holds the runner. A jump frees it.
+    progressTime_ += Time::deltaTime();
+    if (heading_ == vec3::zero || Flat(here, progressFrom_) > 0.5f) {
+        progressFrom_ = here;
+        progressTime_ = 0;
+    } else if (progressTime_ > kStuckTime) {
+        wantJump_ = true;
+        progressFrom_ = here;
+        progressTime_ = 0;
+    }
     Steer(heading_, wantJump_);
     wantJump_ = false;
 }
@@ -127,6 +137,7 @@ void RunnerAutopilot::Plan() {
         if (c.distance / kRunnerSpeed + 0.5f >= powerLeft) break;
         if (PathTo(c.position)) {
             mode_ = Mode::Strike;
+            goal_ = c.position;
             return;
         }
     }
@@ -151,6 +162,7 @@ void RunnerAutopilot::Plan() {
         if (guarded) continue;
         if (PathTo(crystal)) {
             mode_ = Mode::Crystal;
+            goal_ = crystal;
             return;
         }
         if (++tries == 3) break;
@@ -229,7 +241,10 @@ bool RunnerAutopilot::PathTo(const Vector3& goal) {
 Vector3 RunnerAutopilot::NextCorner() {
     const Vector3 here = runner_->transform().position();
     while (!path_.empty() && Flat(path_.front(), here) < kCornerReached) path_.erase(path_.begin());
-    return path_.empty() ? here : path_.front();
+    if (!path_.empty()) return path_.front();
+    // The way's end is reached; what is to be touched is run into, not stopped short of.
+    const bool touch = mode_ == Mode::Crystal || mode_ == Mode::Strike;
+    return touch && Flat(goal_, here) < 2 * kCornerReached ? goal_ : here;
 }
 
 void RunnerAutopilot::Steer(const Vector3& direction, bool jump) {

@@ -12,7 +12,8 @@
 //  - with chasers near: the reachable point around it farthest from them;
 // and walks the navmesh path there. Cornered (a chaser within reach and no
 // way out) it jumps, toward a roof when one is in range: the runner cannot be
-// caught in the air.
+// caught in the air. Held fast while steering (a kerb, a railing, a chaser in
+// the way) it jumps too.
 #pragma once
 
 #include <vector>
@@ -32,6 +33,7 @@ public:
     static constexpr float kCrystalGuard = 10;    ///< a crystal with a chaser this close is left
     static constexpr float kPlanInterval = 0.2f;  ///< seconds between goal choices
     static constexpr float kRunnerSpeed = 5.5f;   ///< for timing a strike
+    static constexpr float kStuckTime = 0.5f;     ///< steering this long without moving: jump
 
     /// Before the runner's input reads the axes in the same frame.
     int ExecutionOrder() const override { return -50; }
@@ -67,8 +69,11 @@ private:
     std::vector<Seen> chasers_;
     std::vector<Vector3> crystals_;
     std::vector<Vector3> path_;  // corners still ahead
+    Vector3 goal_{0, 0, 0};      // a crystal or a chaser to touch: steered into at the end
     std::vector<Vector3> scratch_;
-    Vector3 heading_{0, 0, 0};  // the way it last steered, kept through a flight
+    Vector3 heading_{0, 0, 0};       // the way it last steered, kept through a flight
+    Vector3 progressFrom_{0, 0, 0};  // where it stood when the stuck check last began
+    float progressTime_ = 0;
     Mode mode_ = Mode::Idle;
     float sincePlan_ = kPlanInterval;
     bool jumpHeld_ = false;
