@@ -89,7 +89,8 @@ void SimulatedAds::Update() {
     // Due ones in time order; those scheduled while running wait for the next frame.
     due_.clear();
     for (size_t i = 0; i < scheduled_.size();) {
-        if (scheduled_[i].at <= now) {
+        // A tiny tolerance: 0.5 s of 1/60 s frames ends on frame 30, not 31.
+        if (scheduled_[i].at <= now + 1e-7) {
             due_.push_back(std::move(scheduled_[i]));
             scheduled_[i] = std::move(scheduled_.back());
             scheduled_.pop_back();
