@@ -37,6 +37,8 @@ AdsSystem::~AdsSystem() {
     banners_.clear();
     for (auto& [id, ad] : fullScreen) ad->Destroy();
     for (auto& [id, banner] : banners) banner->Destroy();
+    // Then the provider, before the queue: a thread of its own may still post.
+    provider_.reset();
 }
 
 void AdsSystem::SetProvider(std::unique_ptr<AdsProvider> provider) {

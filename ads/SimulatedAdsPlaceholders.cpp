@@ -73,7 +73,7 @@ void SimulatedAds::ShowCard(uint64_t id, AdFormat format) {
     RemoveCard();
     GameObject* card =
         MakeRect(kFullScreenObject, nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    card->AddComponent<Image>()->color = {0.08f, 0.08f, 0.12f, 0.97f};
+    card->AddComponent<Image>()->color = {0.08f, 0.08f, 0.12f, 1};
     // The card itself is the ad: a click on it goes through to the advertiser.
     card->AddComponent<Button>()->onClick.push_back([this] { ClickFullScreen(); });
     std::string how = windowed_ ? "close it with the button"

@@ -137,6 +137,9 @@ int RunGame(const PlayOptions& o) {
         engine.System<AudioSystem>().OpenDevice();
         engine.System<BusySpinner>();
     }
+    // In a window a full-screen ad waits for its close button, as on a phone.
+    if (auto* sim = engine.System<ads::AdsSystem>().ProviderAs<ads::SimulatedAds>())
+        sim->SetWindowed(window.isOpen());
     const std::string firstScene = FirstScene(o, window.isOpen());
 
     if (o.safeArea) {
