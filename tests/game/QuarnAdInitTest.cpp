@@ -172,14 +172,25 @@ TEST_F(AdTest, ASecondAdInitInALaterSceneGivesWayAndTheSdkStartsOnce) {
 
 // ---- The tracking-consent gate ------------------------------------------------
 
+/// Reads the gate's flag in the frame's updates.
+class GateProbe : public Component {
+public:
+    std::vector<bool> seen;
+    void Update() override { seen.push_back(QuarnAdInit::instance->isATTChecked); }
+};
+
 TEST_F(AdTest, TheGateOpensAtTheEndOfTheFirstFrameAndNoOneSeesItBefore) {
     Load("Ads", [](Scene& s) {
         AddAdBootstrap(s, true);
         AddInterstitial(s);
+        s.CreateObject("Probe")->AddComponent<GateProbe>();
     });
     QuarnAdInit& init = *QuarnAdInit::instance.Get();
+    auto* probe = FindObjectOfType<GateProbe>();
     EXPECT_FALSE(init.isATTChecked);
     Frames(1);
+    EXPECT_EQ(probe->seen, (std::vector<bool>{false}))
+        << "still closed in the first frame's updates";
     EXPECT_TRUE(init.isATTChecked);
     int skipped = IndexOf("QuarnATT: ATT is skipped(android).");
     ASSERT_GE(skipped, 0);
