@@ -364,8 +364,10 @@ void NavWorld::FollowObject(NavMeshAgent& agent) {
     dtCrowdAgent* ag = EditableCrowdAgent(agent);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     Vector3 pos = agent.transform().position();
-    Vector3 d = pos - agent.lastPlaced_;
-    if (glm::dot(d, d) < 1e-8f) return;
+    // A body the agent itself placed shifts by a hair in the physics step (gravity, a
+    // touch): under a centimetre across is not worth a walk over the mesh.
+    const Vector3 d = pos - agent.lastPlaced_;
+    if (d.x * d.x + d.z * d.z < 1e-4f && std::fabs(d.y) < 1.0f) return;
     float p[3] = {pos.x, pos.y, pos.z};
     ag->corridor.movePosition(p, query_, &filter_);
     const float* c = ag->corridor.getPos();
