@@ -21,6 +21,7 @@ constexpr float kFleeRadius = 16;    // flee goals lie this far out
 constexpr int kFleeDirections = 12;  // and this many around
 constexpr float kRoofRise = 3;       // a goal this much higher is a roof
 constexpr float kCornerReached = 0.8f;
+constexpr float kAirWatch = 25;  // chasers this near steer a flight away
 
 float Flat(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -79,7 +80,15 @@ void RunnerAutopilot::Update() {
     const bool grounded = !motor_ || motor_->onGround;
     const Vector3 here = runner_->transform().position();
     if (!grounded) {
-        // In the air: hold the way it took off (the motor steers in the air too).
+        // In the air the motor still steers: away from the chasers gathering below, or on
+        // the way it took off when none is near.
+        Vector3 away{0, 0, 0};
+        for (const Seen& c : chasers_) {
+            if (c.distance > kAirWatch) break;
+            Vector3 off(here.x - c.position.x, 0, here.z - c.position.z);
+            away += off / std::max(c.distance * c.distance, 1.0f);
+        }
+        if (SqrMagnitude(away) > 1e-8f) heading_ = Normalized(away);
         Steer(heading_, false);
         return;
     }
