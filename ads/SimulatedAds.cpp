@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/AppFocus.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 
@@ -210,6 +211,7 @@ void SimulatedAds::Close(uint64_t id) {
     if (showing_ != id || id == 0) return;
     showing_ = 0;
     RemoveCard();
+    Log::Info("SimulatedAds: the test ad closed");
     AdEvent e;
     e.kind = AdEvent::Kind::Closed;
     e.id = id;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ads/SimulatedAds.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
@@ -71,6 +72,7 @@ void SimulatedAds::RefreshBanner(uint64_t id) {
 
 void SimulatedAds::ShowCard(uint64_t id, AdFormat format) {
     RemoveCard();
+    Log::Info("SimulatedAds: a test {} on the screen", FormatName(format));
     GameObject* card =
         MakeRect(kFullScreenObject, nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     card->AddComponent<Image>()->color = {0.08f, 0.08f, 0.12f, 1};

@@ -289,6 +289,22 @@ void Window::PushPadSouthButton(bool down) {
     Push(e);
 }
 
+void Window::PushFocus(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    if (state_->window) e.window.windowID = SDL_GetWindowID(state_->window);
+    Push(e);
+}
+
+void Window::PushMinimized(bool minimized) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = minimized ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
+    if (state_->window) e.window.windowID = SDL_GetWindowID(state_->window);
+    Push(e);
+}
+
 int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& options) {
     int64_t frames = 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -72,6 +72,9 @@ public:
     /// A game pad's stick, -1..1 with +y down as the pads report it.
     void PushPadAxis(PadAxis axis, float value);
     void PushPadSouthButton(bool down);
+    /// The window losing or getting the focus; minimised or restored.
+    void PushFocus(bool focused);
+    void PushMinimized(bool minimized);
 
 private:
     struct State;

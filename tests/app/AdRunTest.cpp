@@ -70,6 +70,33 @@ TEST_F(AdRunTest, AHeadlessRunFromTheLoadingSceneReachesTheTitleAndCountsTheAdLi
     EXPECT_FALSE(ads.contains("QuarnATT is not found."));
 }
 
+TEST_F(AdRunTest, FourRunsFromTheLoadingSceneShowTheInterstitialAtTheFourthFinish) {
+    std::string script = (dir / "four.txt").string();
+    // The title after the loading scene's ad, four runs, back to the title after
+    // each, the last one a little after its interstitial has closed itself.
+    std::ofstream(script) << "10  click=ButtonStart\n105 click=ButtonMenu\n"
+                             "108 click=ButtonStart\n203 click=ButtonMenu\n"
+                             "206 click=ButtonStart\n301 click=ButtonMenu\n"
+                             "304 click=ButtonStart\n405 click=ButtonMenu\n";
+    PlayOptions o = Options("Loading", 25000);
+    o.input = script;
+    o.noChasers = true;
+    ASSERT_EQ(RunGame(o), 0);
+    nlohmann::json s = Summary(o);
+    EXPECT_EQ(s["scene"], "Main");
+    const nlohmann::json& ads = s["ads"];
+    EXPECT_EQ(ads["QuarnInterstitial: ShowLoadingSlider called."], 4);
+    EXPECT_EQ(ads["QuarnInterstitial: skip 3 times."], 3);
+    EXPECT_EQ(ads["QuarnInterstitial: show interstitial"], 1);
+    // Hidden for each run, shown at its finish and back at the title.
+    EXPECT_EQ(ads["QuarnAdBanner: Hide"], 4);
+    EXPECT_EQ(ads["QuarnAdBanner: Show"], 4 + 5);
+    EXPECT_EQ(ads["QuarnAdBanner is already existed."], 5);
+    EXPECT_EQ(Log::Count("SimulatedAds: a test interstitial on the screen"), 2)
+        << "the loading scene's and the fourth finish's";
+    EXPECT_EQ(Log::Count("SimulatedAds: the test ad closed"), 2);
+}
+
 TEST_F(AdRunTest, TheSameSeedGivesTheSameAdsAndTheAdsFileIsTaken) {
     PlayOptions o = Options("Loading", 400);
     o.ads = WriteAds("fill_rate=0\nerrors=Network error.\n");
