@@ -105,7 +105,11 @@ private:
 
 /// A drop-down list: one of `options` is selected. Picking an entry (the
 /// renderer's list, or SetValue) runs the handlers when the choice changes.
-class Dropdown : public Component {
+///
+/// A click opens the list under the box: one entry per option, over
+/// everything else on the screen, and a screen-wide catcher behind it. A click
+/// on an entry picks it; a click anywhere else closes the list unchanged.
+class Dropdown : public Component, public IPointerClickHandler {
 public:
     std::vector<std::string> options;
     std::vector<std::function<void(int)>> onValueChanged;
@@ -114,8 +118,17 @@ public:
     /// Selects entry `index`, clamped to the list; handlers run on a change.
     void SetValue(int index);
 
+    void OnPointerClick(const PointerEventData&) override;
+    /// Opens the list (nothing when there are no options) or closes it.
+    void Show();
+    void Hide();
+    bool expanded() const { return static_cast<bool>(list_); }
+    void OnDisable() override { Hide(); }
+    void OnDestroy() override { Hide(); }
+
 private:
     int value_ = 0;
+    Handle<GameObject> list_;  // the catcher and the entries, under the interface's root
 };
 
 }  // namespace dash

@@ -207,5 +207,42 @@ TEST_F(UiTest, NamedClickReachesTheFirstActiveButtonOrToggleOfThatName) {
     EXPECT_FALSE(UiInput::ClickNamed("ButtonStart")) << "only a switched-off one left";
 }
 
+TEST_F(UiTest, ADropdownOpensItsListUnderItselfAndAPickedEntryBecomesTheChoice) {
+    RectTransform* box = Box("Rule", canvas, {0.5f, 0.5f}, {0, 100}, {140, 32});
+    box->gameObject().AddComponent<Image>();
+    auto* list = box->gameObject().AddComponent<Dropdown>();
+    list->options = {"Standard", "Forward", "Side"};
+    std::vector<int> picked;
+    list->onValueChanged.push_back([&](int i) { picked.push_back(i); });
+    auto click = [&](Vector2 p) {
+        UiInput::PointerDown(p, 0);
+        UiInput::PointerUp(p, 0);
+        Frames(1);
+    };
+    click({640, 460});  // on the box
+    ASSERT_TRUE(list->expanded());
+    // The third entry lies two boxes' heights under the box's lower edge.
+    GameObject* third = UiInput::Raycast({640, 460 - 16 - 32 * 2 - 16});
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->name, "Item");
+    click({640, 460 - 16 - 32 * 2 - 16});
+    EXPECT_FALSE(list->expanded());
+    EXPECT_EQ(list->value(), 2);
+    EXPECT_EQ(picked, (std::vector<int>{2}));
+    EXPECT_EQ(Find("DropdownList"), nullptr);  // gone at the end of that frame
+
+    click({640, 460});
+    ASSERT_TRUE(list->expanded());
+    click({100, 650});  // anywhere else: closed, the choice kept
+    EXPECT_FALSE(list->expanded());
+    EXPECT_EQ(list->value(), 2);
+    EXPECT_EQ(picked.size(), 1u);
+    // A list that goes away takes its open entries with it.
+    click({640, 460});
+    box->gameObject().SetActive(false);
+    Frames(1);
+    EXPECT_EQ(Find("DropdownList"), nullptr);
+}
+
 }  // namespace
 }  // namespace dash
