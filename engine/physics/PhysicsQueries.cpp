@@ -428,10 +428,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, maxT))
                 visit(obj);
         };
-        grid.Visit(lo, hi, [&](const btCollisionObject* obj) {
-            const btBroadphaseProxy* h = obj->getBroadphaseHandle();
-            if (h) crossed(h->m_aabbMin, h->m_aabbMax, obj);
-        });
+        grid.Visit(lo, hi,
+                   [&](const btCollisionObject* obj, const btVector3& min, const btVector3& max) {
+                       crossed(min, max, obj);
+                   });
         // Only the movers whose x extent can reach the ray's.
         CopyMovers();
         auto first = std::lower_bound(movers.begin(), movers.end(), lo.x() - moverWidest,

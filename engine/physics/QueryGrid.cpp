@@ -33,8 +33,9 @@ void QueryGrid::Insert(ColliderProxy& p) {
     p.gridCells[1] = z0;
     p.gridCells[2] = x1;
     p.gridCells[3] = z1;
+    const Entry entry{handle->m_aabbMin, handle->m_aabbMax, &p};
     for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x) cells_[Key(x, z)].push_back(&p);
+        for (int x = x0; x <= x1; ++x) cells_[Key(x, z)].push_back(entry);
     ++binned_;
 }
 
@@ -46,8 +47,9 @@ void QueryGrid::Remove(ColliderProxy& p) {
             for (int x = p.gridCells[0]; x <= p.gridCells[2]; ++x) {
                 auto it = cells_.find(Key(x, z));
                 if (it == cells_.end()) continue;
-                std::vector<ColliderProxy*>& cell = it->second;
-                auto at = std::find(cell.begin(), cell.end(), &p);
+                std::vector<Entry>& cell = it->second;
+                auto at = std::find_if(cell.begin(), cell.end(),
+                                       [&](const Entry& e) { return e.proxy == &p; });
                 if (at != cell.end()) {
                     *at = cell.back();
                     cell.pop_back();

@@ -35,23 +35,31 @@ public:
         Insert(p);
     }
 
-    /// Calls `fn(object)` once for each binned collider whose cells the box from
-    /// `lo` to `hi` (ground-plane extent only) touches, and for each large one.
+    /// Calls `fn(object, min, max)` once for each binned collider whose bounds
+    /// overlap the box from `lo` to `hi`, and for each large one (unchecked).
     template <class F>
     void Visit(const btVector3& lo, const btVector3& hi, F&& fn) {
         const int stamp = NextStamp();
-        for (ColliderProxy* p : large_) fn(ObjectOf(*p));
+        for (ColliderProxy* p : large_) {
+            const btBroadphaseProxy* h = ObjectOf(*p)->getBroadphaseHandle();
+            if (h) fn(ObjectOf(*p), h->m_aabbMin, h->m_aabbMax);
+        }
         const int x0 = CellOf(lo.x()), x1 = CellOf(hi.x());
         const int z0 = CellOf(lo.z()), z1 = CellOf(hi.z());
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
                 auto it = cells_.find(Key(x, z));
                 if (it == cells_.end()) continue;
-                for (ColliderProxy* p : it->second) {
-                    btCollisionObject* obj = ObjectOf(*p);
-                    if (obj->getUserIndex3() == stamp) continue;  // seen in another cell
+                // The bounds sit in the cell: most entries are turned away without a look
+                // at their objects.
+                for (const Entry& e : it->second) {
+                    if (e.min.x() > hi.x() || e.max.x() < lo.x() || e.min.z() > hi.z() ||
+                        e.max.z() < lo.z() || e.min.y() > hi.y() || e.max.y() < lo.y())
+                        continue;
+                    btCollisionObject* obj = ObjectOf(*e.proxy);
+                    if (obj->getUserIndex3() == stamp) continue;  // met in another cell
                     obj->setUserIndex3(stamp);
-                    fn(obj);
+                    fn(obj, e.min, e.max);
                 }
             }
     }
@@ -67,7 +75,11 @@ private:
     static btCollisionObject* ObjectOf(ColliderProxy& p);
     int NextStamp();
 
-    std::unordered_map<int64_t, std::vector<ColliderProxy*>> cells_;
+    struct Entry {
+        btVector3 min, max;
+        ColliderProxy* proxy;
+    };
+    std::unordered_map<int64_t, std::vector<Entry>> cells_;
     std::vector<ColliderProxy*> large_;
     size_t binned_ = 0;
     int stamp_ = 0;
