@@ -22,6 +22,9 @@ void MenuController::Start() {
     SetToggles(kLevelSetting, listLevel, tgLevel.Get());
     SetToggles(kTiltSetting, listTilt, tgTilt.Get());
     if (BGMController* bgm = BGMController::instance.Get()) bgm->PlayBGM(BGMController::Clip::Menu);
+    // The loading scene starts the busy indicator as it hands over to the title; the
+    // title is up now. A switcher still fading the old scene stops it when it is done.
+    if (!SceneController::SwitchInProgress()) Application::StopActivityIndicator();
 }
 
 void MenuController::Update() {

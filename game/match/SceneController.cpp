@@ -28,6 +28,7 @@ void SceneController::LoadScene(const std::string& sceneName, float fade) {
         return;
     }
     Application::StartActivityIndicator();
+    switching = true;
     if (BGMController* bgm = BGMController::instance.Get()) bgmAudioSource = bgm->audioSource;
     if (SoundController* se = SoundController::instance.Get()) seAudioSource = se->audioSource;
     timeFadeOut = fade < 0.01f ? 0.01f : std::min(fade, 5.0f);
@@ -67,7 +68,14 @@ Sequence SceneController::SceneUnloaded() {
         co_await NextFrame();
     }
     Application::StopActivityIndicator();
+    switching = false;
     Destroy(&gameObject());
+}
+
+bool SceneController::SwitchInProgress() {
+    for (SceneController* sc : FindObjectsOfType<SceneController>())
+        if (sc->switching) return true;
+    return false;
 }
 
 }  // namespace dash

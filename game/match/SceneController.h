@@ -23,6 +23,9 @@ public:
     void Reload();
 
     float fadeTime() const { return timeFadeOut; }
+    /// True while a switch has started and not yet finished its fade and last
+    /// effect (its switcher then stops the busy indicator itself).
+    static bool SwitchInProgress();
 
 private:
     void OnSceneUnloaded();
@@ -32,6 +35,7 @@ private:
     Handle<AudioSource> seAudioSource;
     float timeFadeOut = 2.0f;
     int unloadSubscription = 0;
+    bool switching = false;
 };
 
 }  // namespace dash

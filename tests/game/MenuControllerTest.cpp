@@ -51,6 +51,12 @@ TEST_F(MenuTest, FirstStartShowsEasyAndTiltOnWithTheMenuMusic) {
     EXPECT_EQ(effects().oneShotsPlaying(), 0);
 }
 
+TEST_F(MenuTest, TitleStopsTheBusyIndicatorLeftOnByTheLoadingScene) {
+    Application::StartActivityIndicator();  // the loading scene hands over with it on
+    LoadTitle();
+    EXPECT_FALSE(Application::activityIndicatorShown());
+}
+
 TEST_F(MenuTest, StoredChoicesAreShownAndOnesNoToggleHasShowTheFirst) {
     struct Case {
         const char* level;

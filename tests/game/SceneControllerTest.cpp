@@ -36,6 +36,7 @@ TEST_F(FieldTest, OldMusicFadesLinearlyWhileTheNewSceneRuns) {
     Frames(60);
     ASSERT_TRUE(music);
     EXPECT_NEAR(music->volume, start * 0.5f, start * 0.02f);
+    EXPECT_TRUE(Application::activityIndicatorShown()) << "the title waits for the fade";
     Frames(59);  // 120 frames of 2 s fade: this one reaches 0
     ASSERT_TRUE(music);
     EXPECT_FLOAT_EQ(music->volume, 0);
