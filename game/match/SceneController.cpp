@@ -27,6 +27,15 @@ void SceneController::LoadScene(const std::string& sceneName, float fade) {
         Log::Info("SceneController: no scene named \"{}\"; staying here", sceneName);
         return;
     }
+    // A survivor is never reused: a second request before the switch is carried
+    // out (two taps in one frame) would load the scene, and the city on top of
+    // it, twice.
+    if (!switchingTo.empty()) {
+        Log::Info("SceneController: already switching to \"{}\"; \"{}\" is not loaded", switchingTo,
+                  sceneName);
+        return;
+    }
+    switchingTo = sceneName;
     Application::StartActivityIndicator();
     switching = true;
     if (BGMController* bgm = BGMController::instance.Get()) bgmAudioSource = bgm->audioSource;

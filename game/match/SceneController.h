@@ -18,6 +18,7 @@ public:
     void OnDestroy() override;
 
     /// Starts a switch to `sceneName`; the fade time is held to 0.01..5 s.
+    /// A switcher switches once: later requests are logged and dropped.
     void LoadScene(const std::string& sceneName, float timeFadeOut = 2.0f);
     /// Reloads the active scene with a 2 s fade.
     void Reload();
@@ -34,6 +35,7 @@ private:
     Handle<AudioSource> bgmAudioSource;
     Handle<AudioSource> seAudioSource;
     float timeFadeOut = 2.0f;
+    std::string switchingTo;  // the scene asked for; empty until a switch starts
     int unloadSubscription = 0;
     bool switching = false;
 };

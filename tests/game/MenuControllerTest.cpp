@@ -16,6 +16,7 @@
 #include "game/cameras/SimpleAutoCam.h"
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/MenuController.h"
+#include "game/match/SceneController.h"
 
 namespace dash {
 namespace {
@@ -138,6 +139,29 @@ TEST_F(MenuTest, ToggleClicksOverlapAndAreNotWaitedFor) {
     Click("ToggleHard");  // the chosen one: still a click, still chosen
     EXPECT_EQ(effects().oneShotCount(), 3);
     EXPECT_TRUE(IsOn("ToggleHard"));
+}
+
+// Two taps on START delivered in one frame (or START and a script's click):
+// one switch, one run, one city below it.
+TEST_F(MenuTest, TwoStartClicksInOneFrameStartOneRun) {
+    LoadTitle();
+    Handle<GameObject> survivor = &SceneController::instance->gameObject();
+    Click("ButtonStart");
+    Click("ButtonStart");
+    EXPECT_TRUE(Log::Contains("SceneController: already switching to \"Field\""));
+    Frames(2);
+    ASSERT_EQ(SceneManager::GetActiveScene()->name(), "Field");
+    int fields = 0, cities = 0;
+    for (Scene* s : SceneManager::loadedScenes()) {
+        fields += s->name() == "Field";
+        cities += s->name() == "Velda";
+    }
+    EXPECT_EQ(fields, 1);
+    EXPECT_EQ(cities, 1);
+    EXPECT_EQ(FindGameObjectsWithTag("Hunter").size(), 10u);
+    Frames(200);  // the fade (2 s) and START's sound are over
+    EXPECT_FALSE(survivor);
+    EXPECT_FALSE(Application::activityIndicatorShown());
 }
 
 TEST_F(MenuTest, EscapeOnTheTitleQuits) {
