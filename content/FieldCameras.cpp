@@ -83,6 +83,7 @@ void BuildRadar(Scene& scene) {
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.08f, 0.1f, 0.14f, 1};
     camera->drawShadows = false;
+    camera->renderInterval = 3;  // 20 pictures a second: the software renderer's third of a pass
 }
 
 void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {

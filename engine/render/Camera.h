@@ -33,6 +33,10 @@ public:
     /// the lower left, width, height); ignored for a target texture.
     ScreenRect rect{0, 0, 1, 1};
     bool drawShadows = true;  ///< receive the light's shadow (off is cheaper)
+    /// Draws into its target texture once every this many frames, keeping
+    /// the picture in between (a radar needs no 60 pictures a second).
+    /// Screen cameras draw every frame. [Limit: >= 1]
+    int renderInterval = 1;
 
     Camera() = default;
     ~Camera() override;

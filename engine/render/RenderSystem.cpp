@@ -271,7 +271,12 @@ void RenderSystem::BuildFrame(RenderFrame& frame) {
         if (!c->targetTexture) screenCamera = c;
     Camera* focus = Camera::main() ? Camera::main() : screenCamera;
     if (sun && sun->shadows && focus) AddShadowPass(frame, *focus);
-    for (Camera* c : cameras_) AddScenePass(frame, *c, c == screenCamera);
+    ++frameNumber_;
+    for (Camera* c : cameras_) {
+        const int interval = std::max(c->renderInterval, 1);
+        if (c->targetTexture && interval > 1 && frameNumber_ % interval != 0) continue;
+        AddScenePass(frame, *c, c == screenCamera);
+    }
     if (!screenCamera) {
         // Nothing looks at the scene: the screen is cleared and the overlay drawn.
         RenderPass pass;

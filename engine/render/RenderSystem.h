@@ -81,6 +81,7 @@ private:
 
     std::unique_ptr<RenderBackend> backend_;
     StaticShadowKey staticShadow_;
+    uint64_t frameNumber_ = 0;  // frames built, for cameras drawing every few frames
     bool staticShadowValid_ = false;
     Overlay overlay_;
     RenderFrame frame_;

@@ -211,6 +211,18 @@ TEST_F(RenderSystemTest, RenderTargetsComeBeforeTheScreenWhichDrawsTheOverlay) {
     EXPECT_EQ(Camera::main(), screen);
 }
 
+TEST_F(RenderSystemTest, ATargetCameraDrawsOnlyEveryFewFramesWhenAskedTo) {
+    AddCamera("Main", {0, 0, -10});
+    Camera* radar = AddCamera("Radar", {0, 100, 0}, "Untagged");
+    radar->targetTexture = MakeRenderTarget("Radar", 64, 64);
+    radar->renderInterval = 3;
+    int drawn = 0;
+    for (int i = 0; i < 9; ++i) drawn += Frame().passes.size() == 2;
+    EXPECT_EQ(drawn, 3);
+    AddCamera("Split", {0, 0, -10}, "Untagged")->renderInterval = 3;  // the screen's: always
+    for (int i = 0; i < 3; ++i) EXPECT_GE(Frame().passes.size(), 2u);
+}
+
 TEST_F(RenderSystemTest, WithoutACameraTheScreenIsClearedAndTheOverlayStillDrawn) {
     AddBox({0, 0, 0}, red);
     Renderer().overlay().AddQuad({10, 10, 100, 20}, {1, 1, 1, 1});
