@@ -1,5 +1,8 @@
 #include "content/figures/HumanFigure.h"
 
+#include "engine/core/Engine.h"
+#include "engine/render/RenderSystem.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/Animator.h"
@@ -73,6 +76,9 @@ void HumanFigure::AttachToHand(GameObject& object, Hand hand) {
 }
 
 void HumanFigure::LateUpdate() {
+    // Posing is for the eye only (nothing in play reads the bones or the hands), so a
+    // run without a renderer (headless, soak runs, most tests) skips it.
+    if (!Engine::Get().FindSystem<RenderSystem>()) return;
     Animator* animator = animator_.Get();
     const HumanPose pose = animator ? animator->GetPose() : HumanPose();
     PoseBones(pose, bones_);

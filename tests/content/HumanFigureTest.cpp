@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "game/chasers/KyleRed.h"
 
 namespace dash {
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         Log::Clear();
         engine.System<AnimatorSystem>();
+        engine.System<RenderSystem>();  // figures are posed for a renderer only (no backend: draws
+                                        // nothing)
         SceneManager::RegisterBuilder("Empty", [](Scene&) {});
         SceneManager::LoadScene("Empty");
         engine.ProcessLoads();
