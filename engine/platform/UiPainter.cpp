@@ -24,7 +24,7 @@ Color Faded(Color c, float alpha) {
 
 void UiPainter::Render() {
     auto* renderer = Engine::Get().FindSystem<RenderSystem>();
-    if (!renderer) return;
+    if (!renderer || renderer->paused()) return;
     Paint(renderer->overlay(), Font::Default());
 }
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kMinSide = 64, kMaxSide = 8192;
 constexpr int kDefaultFrameRate = 60;
+constexpr int64_t kDrawnBeforeShot = 3;  // frames drawn before a screenshot's own
 
 /// Places every rectangle of the user interface again, parents first.
 void LayoutInterface() {
@@ -309,6 +310,8 @@ int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& opt
     int64_t frames = 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    auto* renderer = engine.FindSystem<RenderSystem>();
+    const bool shooting = !options.screenshotPath.empty();
     while (window.isOpen() && !Application::quitRequested()) {
         window.PumpEvents();
         if (Application::quitRequested()) break;
@@ -316,11 +319,15 @@ int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& opt
         double dt = options.fixedFrameSeconds;
         if (dt <= 0) dt = frames == 0 ? 1.0 / kDefaultFrameRate : (now - last) / frequency;
         last = now;
+        // Before a screenshot only its last few frames are drawn (enough for
+        // pictures redrawn every few frames); the game runs every frame.
+        const bool unseen = shooting && frames + 1 < options.screenshotFrame - kDrawnBeforeShot;
+        if (renderer) renderer->SetPaused(unseen);
         engine.RunFrame(dt);
         ++frames;
-        const bool shoot = !options.screenshotPath.empty() && frames >= options.screenshotFrame;
+        const bool shoot = shooting && frames >= options.screenshotFrame;
         if (shoot) window.SaveScreenshot(options.screenshotPath);
-        window.Present();
+        if (!unseen) window.Present();
         if (options.afterFrame) options.afterFrame(frames);
         if (shoot || (options.maxFrames >= 0 && frames >= options.maxFrames)) break;
         if (options.fixedFrameSeconds > 0) continue;
@@ -331,6 +338,7 @@ int64_t RunWindowed(Engine& engine, Window& window, const WindowLoopOptions& opt
         const double wait = 1.0 / target - spent;
         if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
+    if (renderer) renderer->SetPaused(false);
     return frames;
 }
 

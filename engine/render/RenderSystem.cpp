@@ -60,6 +60,10 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Render() {
+    if (paused_) {
+        overlay_.Clear();
+        return;
+    }
     BuildFrame(frame_);
     stats_.drawCalls = backend_->Draw(frame_);
     stats_.passes = static_cast<int>(frame_.passes.size());

@@ -50,6 +50,11 @@ public:
     /// What the user interface draws over the scene this frame.
     Overlay& overlay() { return overlay_; }
 
+    /// While paused nothing is built or drawn (frames nobody will see, such
+    /// as those before a screenshot); the game runs on unchanged.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
     /// Builds the frame the next Render would draw (tests read it).
     void BuildFrame(RenderFrame& frame);
     const RenderFrame& lastFrame() const { return frame_; }
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     StaticShadowKey staticShadow_;
     uint64_t frameNumber_ = 0;  // frames built, for cameras drawing every few frames
+    bool paused_ = false;
     bool staticShadowValid_ = false;
     Overlay overlay_;
     RenderFrame frame_;

@@ -24,6 +24,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/platform/VirtualDisplay.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/chasers/SpawnHunterController.h"
 #include "game/match/GameController.h"
@@ -184,6 +185,8 @@ TEST(WindowTouchTest, ATouchDragOnTheStickMovesTheRunner) {
     engine.ProcessLoads();
     // An empty map: nobody catches the runner while the finger is down.
     SpawnHunterController::instance.Get()->hunterPrefab = nullptr;
+    // Nobody looks at the frames: only the events and the game matter here.
+    engine.System<RenderSystem>().SetPaused(true);
     auto step = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             window.PumpEvents();
