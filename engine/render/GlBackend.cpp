@@ -538,6 +538,9 @@ void GlBackend::DrawScenePass(const RenderFrame& frame, const RenderPass& pass) 
     SetColor3(lit_.Uniform("uAmbientSky"), l.ambientSky);
     SetColor3(lit_.Uniform("uAmbientGround"), l.ambientGround);
     glUniform3fv(lit_.Uniform("uCameraPosition"), 1, &pass.cameraPosition[0]);
+    // The camera's forward axis in the world: minus the third row of the view's rotation.
+    const Vector3 forward{-pass.view[0][2], -pass.view[1][2], -pass.view[2][2]};
+    glUniform3fv(lit_.Uniform("uCameraForward"), 1, &forward[0]);
     // Without a sky the fog fades to the background instead.
     SetColor3(lit_.Uniform("uFogColor"), pass.drawSky ? l.fogColor : pass.background);
     glUniform2f(lit_.Uniform("uFogRange"), l.fogStart, l.fogEnd);

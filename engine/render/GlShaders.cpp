@@ -27,10 +27,14 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowViewProjection;
 uniform float uShadowNormalOffset;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
+uniform vec2 uFogRange;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
+out float vFog;
 invariant gl_Position;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -41,6 +45,10 @@ void main() {
     vWorld = world.xyz;
     vUv = aUv;
     vShadow = uShadowViewProjection * vec4(world.xyz + normalize(n) * uShadowNormalOffset, 1.0);
+    // Fog by depth ahead of the camera: linear across a triangle, so worked
+    // out here rather than for every pixel.
+    float depth = dot(world.xyz - uCameraPosition, uCameraForward);
+    vFog = (depth - uFogRange.x) / (uFogRange.y - uFogRange.x);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -50,6 +58,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadow;
+in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uTextureMode;      // 0 none, 1 mesh uvs, 2 laid on from the world position
@@ -64,9 +73,7 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 
 float Sunlit() {
@@ -98,8 +105,7 @@ void main() {
     float sun = facing > 0.0 ? mix(1.0, Sunlit(), uShadowStrength) : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 lit = albedo.rgb * (ambient + uLightColor * facing * sun) + uEmission;
-    float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                      0.0, 1.0);
+    float fog = clamp(vFog, 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), 1.0);
 }
 )";
@@ -146,10 +152,11 @@ out vec4 fragColor;
 void main() {
     vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
-    vec3 c = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(dir.y, 0.55))
+    vec3 c = dir.y >= 0.0 ? mix(uSkyHorizon, uSkyTop, sqrt(dir.y))
                           : mix(uSkyHorizon, uGround, min(-dir.y * 6.0, 1.0));
-    float s = max(dot(dir, -uLightDirection), 0.0);
-    c += uLightColor * (pow(s, 800.0) * 1.5 + pow(s, 10.0) * 0.12);
+    // The sun's disc and glow: s^800 and s^10, as powers of two near s = 1.
+    float s = max(dot(dir, -uLightDirection), 0.0) - 1.0;
+    c += uLightColor * (exp2(s * 1150.0) * 1.5 + exp2(s * 14.4) * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
