@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlResources.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/RenderSystem.h"
 
@@ -19,90 +20,26 @@ namespace dash {
 namespace {
 
 using namespace gl_shaders;
-
-constexpr GLuint kShadowUnit = 1;
-constexpr float kShadowNormalOffset = 0.06f;  // world units: about two shadow texels
-
-struct Program {
-    GLuint id = 0;
-    GLint Uniform(const char* name) const { return glGetUniformLocation(id, name); }
-};
-
-GLuint CompileShader(GLenum type, const std::string& source, const char* name) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Info("Renderer: the {} shader does not compile: {}", name, log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-bool Link(Program& p, const char* vertex, const char* fragment, const char* name, bool gles) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, ShaderSource(vertex, gles), name);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, ShaderSource(fragment, gles), name);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
-        Log::Info("Renderer: the {} shaders do not link: {}", name, log);
-        glDeleteProgram(p.id);
-        p.id = 0;
-        return false;
-    }
-    return true;
-}
+using gl::GpuMesh;
+using gl::GpuTexture;
+using gl::Program;
 
 void SetColor3(GLint at, const Color& c) {
     glUniform3f(at, c.r, c.g, c.b);
 }
 
-struct GpuMesh {
-    std::weak_ptr<const Mesh> owner;
-    GLuint vao = 0, vertices = 0, indices = 0;
-    GLsizei indexCount = 0;
-};
-
-struct GpuTexture {
-    std::weak_ptr<Texture> owner;
-    GLuint texture = 0;
-    uint64_t version = ~0ull;
-    int width = 0, height = 0;
-    GLuint framebuffer = 0, depth = 0;  // render targets
-};
+constexpr GLuint kShadowUnit = 1;
+constexpr float kShadowNormalOffset = 0.06f;  // world units: about two shadow texels
 
 class GlBackend : public RenderBackend {
 public:
     ~GlBackend() override;
     bool Init();
-    static bool MakeShadowMap(GLuint& texture, GLuint& framebuffer);
     std::string name() const override { return gles_ ? "OpenGL ES" : "OpenGL"; }
     int Draw(const RenderFrame& frame) override;
     bool ReadScreen(int width, int height, std::vector<uint8_t>& rgba) override;
 
 private:
-    const GpuMesh& MeshOf(const MeshRef& mesh);
-    GpuTexture& TextureOf(const TextureRef& texture);
-    void Collect();
     void DrawShadowPass(const RenderFrame& frame, const RenderPass& pass);
     void DrawScenePass(const RenderFrame& frame, const RenderPass& pass);
     void DrawBatches(const RenderFrame& frame, uint32_t first, uint32_t count, bool depthOnly);
@@ -124,34 +61,8 @@ private:
     GLuint whiteTexture_ = 0;
     GLuint shadowFramebuffer_ = 0, shadowTexture_ = 0;              // what the scene samples
     GLuint staticShadowFramebuffer_ = 0, staticShadowTexture_ = 0;  // the city's, kept
-    std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const Texture*, GpuTexture> textures_;
-    std::vector<float> scratch_;  // vertex data being uploaded
-    int64_t framesDrawn_ = 0;
+    gl::Resources resources_;
 };
-
-bool GlBackend::MakeShadowMap(GLuint& texture, GLuint& framebuffer) {
-    const int size = RenderSystem::kShadowMapSize;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return complete;
-}
 
 bool GlBackend::Init() {
     gles_ = !epoxy_is_desktop_gl();
@@ -161,11 +72,11 @@ bool GlBackend::Init() {
                   version / 10, version % 10);
         return false;
     }
-    if (!Link(lit_, kLitVertex, kLitFragment, "mesh", gles_) ||
-        !Link(depth_, kDepthVertex, kDepthFragment, "shadow", gles_) ||
-        !Link(sky_, kSkyVertex, kSkyFragment, "sky", gles_) ||
-        !Link(particle_, kParticleVertex, kParticleFragment, "particle", gles_) ||
-        !Link(overlay_, kOverlayVertex, kOverlayFragment, "overlay", gles_))
+    if (!gl::Link(lit_, kLitVertex, kLitFragment, "mesh", gles_) ||
+        !gl::Link(depth_, kDepthVertex, kDepthFragment, "shadow", gles_) ||
+        !gl::Link(sky_, kSkyVertex, kSkyFragment, "sky", gles_) ||
+        !gl::Link(particle_, kParticleVertex, kParticleFragment, "particle", gles_) ||
+        !gl::Link(overlay_, kOverlayVertex, kOverlayFragment, "overlay", gles_))
         return false;
 
     glGenBuffers(1, &instanceBuffer_);
@@ -204,8 +115,9 @@ bool GlBackend::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    if (!MakeShadowMap(shadowTexture_, shadowFramebuffer_) ||
-        !MakeShadowMap(staticShadowTexture_, staticShadowFramebuffer_)) {
+    const int size = RenderSystem::kShadowMapSize;
+    if (!gl::MakeShadowMap(size, shadowTexture_, shadowFramebuffer_) ||
+        !gl::MakeShadowMap(size, staticShadowTexture_, staticShadowFramebuffer_)) {
         Log::Info("Renderer: the shadow map cannot be drawn into");
         return false;
     }
@@ -216,16 +128,6 @@ bool GlBackend::Init() {
 }
 
 GlBackend::~GlBackend() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertices);
-        glDeleteBuffers(1, &m.indices);
-    }
-    for (auto& [key, t] : textures_) {
-        glDeleteTextures(1, &t.texture);
-        if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
-        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
-    }
     for (Program* p : {&lit_, &depth_, &sky_, &particle_, &overlay_})
         if (p->id) glDeleteProgram(p->id);
     GLuint buffers[] = {instanceBuffer_, particleBuffer_, overlayBuffer_};
@@ -236,149 +138,6 @@ GlBackend::~GlBackend() {
     glDeleteTextures(3, textures);
     GLuint framebuffers[] = {shadowFramebuffer_, staticShadowFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
-}
-
-const GpuMesh& GlBackend::MeshOf(const MeshRef& mesh) {
-    GpuMesh& g = meshes_[mesh.get()];
-    if (g.vao && !g.owner.expired() && g.owner.lock() == mesh) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vertices);
-        glGenBuffers(1, &g.indices);
-    }
-    g.owner = mesh;
-    // Interleaved position, normal, uv. A mesh without normals is drawn flat:
-    // every triangle gets its own three vertices facing its own way.
-    scratch_.clear();
-    std::vector<uint32_t> indices;
-    const Mesh& m = *mesh;
-    const bool flat = m.normals.size() != m.vertices.size();
-    const bool hasUv = m.uvs.size() == m.vertices.size();
-    auto push = [&](int v, const Vector3& n) {
-        const Vector3& p = m.vertices[v];
-        Vector2 uv = hasUv ? m.uvs[v] : Vector2(0, 0);
-        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-    };
-    const int vertexCount = static_cast<int>(m.vertices.size());
-    auto valid = [&](int v) { return v >= 0 && v < vertexCount; };
-    if (flat) {
-        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            int a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
-            if (!valid(a) || !valid(b) || !valid(c)) continue;
-            Vector3 n = Normalized(
-                glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]));
-            for (int v : {a, b, c}) {
-                indices.push_back(static_cast<uint32_t>(indices.size()));
-                push(v, n);
-            }
-        }
-    } else {
-        for (int v = 0; v < vertexCount; ++v) push(v, m.normals[v]);
-        for (int i : m.indices)
-            if (valid(i)) indices.push_back(static_cast<uint32_t>(i));
-        indices.resize(indices.size() / 3 * 3);
-    }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vertices);
-    glBufferData(GL_ARRAY_BUFFER, scratch_.size() * sizeof(float), scratch_.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint32_t), indices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(3 + i);
-        glVertexAttribDivisor(3 + i, 1);
-    }
-    glBindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(indices.size());
-    return g;
-}
-
-GpuTexture& GlBackend::TextureOf(const TextureRef& texture) {
-    GpuTexture& g = textures_[texture.get()];
-    if (g.owner.expired() || g.owner.lock() != texture) g.version = ~0ull;  // a new texture here
-    g.owner = texture;
-    const Texture& t = *texture;
-    if (!g.texture) glGenTextures(1, &g.texture);
-    if (t.renderTarget) {
-        if (g.framebuffer && g.width == t.width && g.height == t.height) return g;
-        glBindTexture(GL_TEXTURE_2D, g.texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
-        if (!g.depth) glGenRenderbuffers(1, &g.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Info("Renderer: the render target \"{}\" cannot be drawn into", t.name);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        g.width = t.width;
-        g.height = t.height;
-        return g;
-    }
-    if (g.version == t.version) return g;
-    g.version = t.version;
-    glBindTexture(GL_TEXTURE_2D, g.texture);
-    const bool complete =
-        t.width > 0 && t.height > 0 && t.pixels.size() >= size_t(t.width) * t.height * 4;
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, complete ? t.width : 1, complete ? t.height : 1, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, complete ? t.pixels.data() : white);
-    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (t.smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        // Bilinear from the nearest mipmap: trilinear costs the software
-        // renderer a quarter of the frame for little to see.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    g.width = t.width;
-    g.height = t.height;
-    return g;
-}
-
-void GlBackend::Collect() {
-    // Every few seconds, free what belongs to meshes and textures that are gone.
-    if (++framesDrawn_ % 300 != 0) return;
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (!it->second.owner.expired()) {
-            ++it;
-            continue;
-        }
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vertices);
-        glDeleteBuffers(1, &it->second.indices);
-        it = meshes_.erase(it);
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (!it->second.owner.expired()) {
-            ++it;
-            continue;
-        }
-        glDeleteTextures(1, &it->second.texture);
-        if (it->second.framebuffer) glDeleteFramebuffers(1, &it->second.framebuffer);
-        if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
-        it = textures_.erase(it);
-    }
 }
 
 void GlBackend::PointInstances(uint32_t firstInstance) {
@@ -397,7 +156,7 @@ void GlBackend::DrawBatches(const RenderFrame& frame, uint32_t first, uint32_t c
                 tops = p.Uniform("uTextureTops"), unlit = p.Uniform("uUnlit");
     for (uint32_t b = first; b < first + count; ++b) {
         const DrawBatch& batch = frame.batches[b];
-        const GpuMesh& mesh = MeshOf(batch.mesh);
+        const GpuMesh& mesh = resources_.MeshOf(batch.mesh);
         if (!mesh.indexCount) continue;
         if (!depthOnly) {
             const Material& m = *batch.material;
@@ -408,7 +167,7 @@ void GlBackend::DrawBatches(const RenderFrame& frame, uint32_t first, uint32_t c
             if (m.texture) {
                 textureMode = m.textureWorldSize.x > 0 && m.textureWorldSize.y > 0 ? 2 : 1;
                 glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, TextureOf(m.texture).texture);
+                glBindTexture(GL_TEXTURE_2D, resources_.TextureOf(m.texture).texture);
             }
             glUniform1i(mode, textureMode);
             glUniform2f(worldSize, std::max(m.textureWorldSize.x, 1e-3f),
@@ -504,7 +263,7 @@ void GlBackend::DrawParticles(const RenderFrame& frame, const RenderPass& pass) 
 
 void GlBackend::DrawScenePass(const RenderFrame& frame, const RenderPass& pass) {
     const Lighting& l = frame.lighting;
-    const GLuint target = pass.target ? TextureOf(pass.target).framebuffer : 0;
+    const GLuint target = pass.target ? resources_.TextureOf(pass.target).framebuffer : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(pass.x, pass.y, pass.width, pass.height);
     glScissor(pass.x, pass.y, pass.width, pass.height);
@@ -586,7 +345,7 @@ void GlBackend::DrawOverlay(const RenderFrame& frame) {
         GLuint texture = whiteTexture_;
         bool renderTarget = false;
         if (run.texture) {
-            texture = TextureOf(run.texture).texture;
+            texture = resources_.TextureOf(run.texture).texture;
             renderTarget = run.texture->renderTarget;
         }
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -635,7 +394,7 @@ int GlBackend::Draw(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
-    Collect();
+    resources_.Collect();
     return calls_;
 }
 
