@@ -131,8 +131,12 @@ TEST_P(CitySceneTest, NavMeshJoinsTheStartToTheStreets) {
     EXPECT_GE(reached, 50);
 }
 
+// Each load below makes its own engine, and one engine exists at a time: no
+// engine in the fixture.
+class CityCacheTest : public ::testing::TestWithParam<const char*> {};
+
 // The checks a cache file passes before Detour sees it hold for every real city.
-TEST_P(CitySceneTest, NavMeshOfTheCityLoadsBackFromItsCache) {
+TEST_P(CityCacheTest, NavMeshOfTheCityLoadsBackFromItsCache) {
     std::filesystem::path cache =
         std::filesystem::temp_directory_path() /
         ("dash-city-cache-" + std::string(GetParam()) + "-" + std::to_string(::getpid()));
@@ -152,6 +156,8 @@ TEST_P(CitySceneTest, NavMeshOfTheCityLoadsBackFromItsCache) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, CitySceneTest, ::testing::ValuesIn(CityNames()),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Editions, CityCacheTest, ::testing::ValuesIn(CityNames()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
