@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 #include "content/RunnerController.h"
 #include "content/RunnerTemplate.h"
@@ -129,8 +130,12 @@ TEST_P(RunnerInCityTest, GroundRayFindsEverySurfaceKind) {
 
 TEST_P(RunnerInCityTest, RunnerStandsAtTheEditionsStart) {
     Load(GetParam());
-    const Edition& e = *std::find_if(Editions().begin(), Editions().end(),
-                                     [&](const Edition& x) { return GetParam() == x.key; });
+    // By the text of the key: the parameter is a literal of this file.
+    auto edition = std::find_if(Editions().begin(), Editions().end(), [&](const Edition& x) {
+        return std::string_view(x.key) == GetParam();
+    });
+    ASSERT_NE(edition, Editions().end());
+    const Edition& e = *edition;
     GameObject* r =
         Instantiate(*RunnerTemplate(), e.runnerPosition, AngleAxis(e.runnerHeading, vec3::up));
     r->AddComponent<Driver>();
