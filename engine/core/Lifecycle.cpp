@@ -159,8 +159,11 @@ void Lifecycle::EndBatch() {
 }
 
 void Lifecycle::OnActivated(GameObject& obj) {
+    // Those there when it was switched on: a component added by one of their
+    // Awakes or OnEnables was woken (or queued) by Attach and must not be enabled twice.
     const auto& components = obj.components();
-    for (size_t i = 0; i < components.size(); ++i) {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
         Component* c = components[i].get();
         if (c->destroyed_) continue;
         if (!c->awoken_) {

@@ -13,7 +13,10 @@ public:
     explicit Recorder(std::string id, int order = 0) : id_(std::move(id)), order_(order) {}
     int ExecutionOrder() const override { return order_; }
     void Awake() override { gCalls.push_back(id_ + ".Awake"); }
-    void OnEnable() override { gCalls.push_back(id_ + ".OnEnable"); }
+    void OnEnable() override {
+        gCalls.push_back(id_ + ".OnEnable");
+        if (onEnable) onEnable();
+    }
     void Start() override {
         gCalls.push_back(id_ + ".Start");
         if (onStart) onStart();
@@ -31,6 +34,7 @@ public:
     void OnDestroy() override { gCalls.push_back(id_ + ".OnDestroy"); }
     std::function<void()> onUpdate;
     std::function<void()> onStart;
+    std::function<void()> onEnable;
 
 private:
     std::string id_;
@@ -114,6 +118,33 @@ TEST_F(LifecycleTest, InactiveObjectWakesWhenFirstActivated) {
     std::vector<std::string> expected = {"o.Awake",  "o.OnEnable",   "o.Start",
                                          "o.Update", "o.LateUpdate", "o.OnDisable"};
     EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(LifecycleTest, ComponentAddedWhileItsObjectIsSwitchedOnWakesAndIsEnabledOnce) {
+    struct Case {
+        bool firstActivation;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {true, {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}},
+        {false, {"a.OnEnable", "b.Awake", "b.OnEnable"}},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = CreateGameObject("o");
+        o->SetActive(false);
+        auto* a = o->AddComponent<Recorder>("a");
+        if (!c.firstActivation) {
+            o->SetActive(true);
+            o->SetActive(false);
+        }
+        gCalls.clear();
+        a->onEnable = [o, a] {
+            a->onEnable = nullptr;
+            o->AddComponent<Recorder>("b");
+        };
+        o->SetActive(true);
+        EXPECT_EQ(gCalls, c.expected) << (c.firstActivation ? "first activation" : "again");
+    }
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesAndTogglingCallsEnableHooks) {
