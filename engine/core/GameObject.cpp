@@ -270,9 +270,11 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {
     bool handled = false;
-    // By index: a handler may add components.
+    // By index: a handler may add components. Destroyed ones wait only for their
+    // object to free them; they handle nothing.
     for (size_t i = 0; i < components_.size(); ++i)
-        if (components_[i]->HandleMessage(message, arg)) handled = true;
+        if (!components_[i]->destroyed() && components_[i]->HandleMessage(message, arg))
+            handled = true;
     return handled;
 }
 

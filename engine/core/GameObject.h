@@ -272,8 +272,8 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    /// Calls the operation named `message` on every component that has one.
-    /// Returns true when some component handled it.
+    /// Calls the operation named `message` on every component that has one (not
+    /// on destroyed ones). Returns true when some component handled it.
     bool SendMessage(std::string_view message, const MessageArg& arg = {});
 
     bool destroyPending() const { return destroyAt_ >= 0; }

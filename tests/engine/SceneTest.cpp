@@ -80,6 +80,21 @@ TEST_F(SceneTest, MessagesReachNamedOperationsAndNothingElse) {
     EXPECT_EQ(Find("QuarnInterstitial"), nullptr);  // absent: nothing to send to
 }
 
+TEST_F(SceneTest, DestroyedComponentHandlesNoMoreMessages) {
+    // A destroyed component stays in memory until its object goes, but it is gone
+    // for the game at once: a message is not its to handle.
+    GameObject* banner = CreateGameObject("QuarnAdBanner");
+    auto* gone = banner->AddComponent<Receiver>();
+    auto* kept = banner->AddComponent<Receiver>();
+    Destroy(gone);
+    EXPECT_TRUE(banner->SendMessage("Hide"));
+    EXPECT_EQ(gone->hides, 0);
+    EXPECT_EQ(kept->hides, 1);
+    Destroy(kept);
+    EXPECT_FALSE(banner->SendMessage("Hide"));
+    EXPECT_EQ(kept->hides, 1);
+}
+
 TEST_F(SceneTest, HandlesReadEmptyOnceTheTargetIsGone) {
     GameObject* o = CreateGameObject("o");
     auto* r = o->AddComponent<Receiver>();
