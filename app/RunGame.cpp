@@ -56,14 +56,20 @@ void ApplyLanguage(const std::string& lang) {
     Application::SetSystemLanguage(l);
 }
 
-std::string PrefsPath(const std::string& given) {
-    if (!given.empty()) return given;
+/// The settings file given with --prefs, else the game's own in its data folder.
+void LoadPrefs(const std::string& given) {
+    if (!given.empty()) {
+        PlayerPrefs::Load(given, SettingsPlace::Given);
+        return;
+    }
     std::string dir = Application::persistentDataPath();
     if (dir.empty()) {
         Log::Info("No user data directory; settings are kept in memory only");
-        return {};
+        PlayerPrefs::Load({});
+        return;
     }
-    return (std::filesystem::path(dir) / "settings.txt").string();
+    PlayerPrefs::Load((std::filesystem::path(dir) / "settings.txt").string(),
+                      SettingsPlace::OwnFolder);
 }
 
 /// The simulated ads from the stored settings, then the --ads file. False
@@ -106,7 +112,7 @@ int RunGame(const PlayOptions& o) {
     Application::SetProductName(o.product.empty() ? DASH_PRODUCT_NAME : o.product);
     Application::SetStorageFolderName(kStorageFolderName);
     ApplyLanguage(o.lang);
-    PlayerPrefs::Load(PrefsPath(o.prefs));
+    LoadPrefs(o.prefs);
     if (o.level >= 0) PlayerPrefs::SetString("str_level", std::to_string(o.level));
 
     if (!SetUpAds(engine, o)) return 2;

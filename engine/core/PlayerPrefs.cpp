@@ -139,11 +139,12 @@ void PlayerPrefs::Reset() {
     gWarnedKeys.clear();
 }
 
-void PlayerPrefs::Load(const std::string& path) {
+void PlayerPrefs::Load(const std::string& path, SettingsPlace place) {
     values_.clear();
     gWarnedKeys.clear();
     path_ = path;
     if (path.empty()) return;
+    const bool own = place == SettingsPlace::OwnFolder;
     std::string text, why;
     switch (ReadRegularFile(path, kMaxFileBytes, text, why)) {
         case FileRead::Missing:
@@ -154,6 +155,12 @@ void PlayerPrefs::Load(const std::string& path) {
             Log::Info("PlayerPrefs: cannot read {}: it {}; settings are kept in memory", path, why);
             path_.clear();
             return;
+        case FileRead::TooLarge:
+            if (own) {
+                SetAside(path, "it " + why);
+                return;
+            }
+            [[fallthrough]];
         default:
             // Not damaged, just not a settings file we can read: never overwrite it.
             Log::Info("PlayerPrefs: {} {}; it is left as it is and settings are kept in memory",
@@ -170,6 +177,11 @@ void PlayerPrefs::Load(const std::string& path) {
             SetAside(path, why);
             return;
         case SettingsText::Foreign:
+            if (own) {
+                SetAside(path, why);
+                return;
+            }
+            [[fallthrough]];
         case SettingsText::Newer:
             Log::Info("PlayerPrefs: {} is {}; it is left as it is and settings are kept in memory",
                       path, why);

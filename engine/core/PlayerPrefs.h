@@ -4,11 +4,16 @@
 // it atomically (temporary file, flush, rename, folder flush). A damaged file
 // never stops the game: a file of ours (our header and version) that is damaged
 // is set aside as "<file>.damaged", the log says so, and the store starts empty.
-// Anything else at the path (not a regular file, over kMaxFileBytes, another
-// program's file, a file of a newer version) is left as it is: the log says so
-// and the store works in memory only, so that Save() never overwrites it.
-// Without a path (or when the file cannot be written) the store still works in
-// memory and Save() logs why it could not write.
+// Anything else at a path given from outside (not a regular file, over
+// kMaxFileBytes, another program's file, a file of a newer version) is left as
+// it is: the log says so and the store works in memory only, so that Save()
+// never overwrites it. At the game's own path (SettingsPlace::OwnFolder) only
+// the game writes, so a regular file there that is not a settings file (a
+// damaged header, over kMaxFileBytes) is a damaged one of ours: it is set aside
+// in the same way, and the player's next choices are saved again instead of
+// living in memory run after run. A newer version's file is left alone there
+// too. Without a path (or when the file cannot be written) the store still
+// works in memory and Save() logs why it could not write.
 //
 // File format: a header line, then one "key=value" line each, with '%',
 // '=', CR and LF in keys and values written as %25, %3D, %0D, %0A. Files that
@@ -47,6 +52,12 @@ enum class SettingsText {
 /// Parses the text of a settings file; `why` names the fault when not Ok.
 SettingsText ParseSettingsText(std::string_view text, SettingsMap& out, std::string& why);
 
+/// Whose the settings path is.
+enum class SettingsPlace {
+    Given,      ///< named from outside (--prefs): it may be any file
+    OwnFolder,  ///< the game's own file in its data folder
+};
+
 class PlayerPrefs {
 public:
     static constexpr const char* kHeader = "# Dash Off stored settings v1";
@@ -54,7 +65,7 @@ public:
     static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     /// Replaces the store with the file's contents.
-    static void Load(const std::string& path);
+    static void Load(const std::string& path, SettingsPlace place = SettingsPlace::Given);
     /// Forgets the store and the file (tests).
     static void Reset();
     static const std::string& path() { return path_; }

@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunGame.h"
+#include "engine/ScopedEnvironment.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/platform/HeadlessLoop.h"
 #include "game/match/GameController.h"
 
@@ -122,6 +124,30 @@ TEST_F(RunGameTest, ProductNameThatLooksLikeAPathStaysInsideTheDataFolder) {
     EXPECT_TRUE(fs::is_directory(data / "DashOff" / "___.._.._x"));
     EXPECT_FALSE(fs::exists(dir / "a" / "x"));
     EXPECT_EQ(std::distance(fs::directory_iterator(data / "DashOff"), fs::directory_iterator()), 1);
+}
+
+// The game's own settings file (no --prefs) that is no settings file is one of
+// ours gone bad: it is kept aside and the next choices are saved again.
+TEST_F(RunGameTest, OwnSettingsFileThatIsNoSettingsFileIsSetAsideAndSavesGoOn) {
+    test::ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", (dir / "data").c_str());
+    const fs::path own = dir / "data" / "DashOff" / "Velda_Dash_Off" / "settings.txt";
+    fs::create_directories(own.parent_path());
+    std::ofstream(own) << "# Dash Off stored settingr v1\nstr_level=2\n";
+    PlayOptions o;
+    o.headless = true;
+    o.frames = 2;
+    o.product = "Velda Dash Off";
+    Log::Clear();
+    ASSERT_EQ(RunGame(o), 0);
+    EXPECT_TRUE(Log::Contains("is damaged (not a Dash Off settings file)"));
+    EXPECT_TRUE(fs::exists(own.string() + ".damaged"));
+    EXPECT_EQ(PlayerPrefs::path(), own.string());
+    PlayerPrefs::SetString("str_level", "1");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Load(own.string());
+    EXPECT_EQ(PlayerPrefs::GetString("str_level"), "1");
+    PlayerPrefs::Reset();
 }
 
 TEST_F(RunGameTest, SameSeedRepeatsTheRunAndAnotherSeedChangesIt) {

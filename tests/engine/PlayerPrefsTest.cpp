@@ -146,6 +146,66 @@ TEST_F(PlayerPrefsTest, WhatIsNotOurSettingsFileIsLeftAloneAndNeverOverwritten) 
     }
 }
 
+// Only the game writes its own settings file: a regular file there that is no
+// settings file is a damaged one of ours. It is set aside byte for byte and the
+// player's choices are saved again; left where it was, every later choice would
+// live in memory only, run after run. What the game cannot have written (a newer
+// version's file, a folder, a FIFO) stays as it is.
+TEST_F(PlayerPrefsTest, AtTheGamesOwnPathWhatIsNoSettingsFileIsSetAsideAndChoicesAreSavedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool setAside;
+    } cases[] = {
+        {"header with a flipped byte", [&] { WriteFile("# Dash Off stored settingr v1\nk=2\n"); },
+         true},
+        {"binary bytes", [&] { WriteFile(std::string("\x01\x02\0 not settings", 16)); }, true},
+        {"empty file", [&] { WriteFile(""); }, true},
+        {"huge sparse file",
+         [&] {
+             WriteFile("# Dash Off stored settings v1\n");
+             fs::resize_file(path, 4ull << 30);
+         },
+         true},
+        {"newer version", [&] { WriteFile("# Dash Off stored settings v2\nk=2\n"); }, false},
+        {"directory", [&] { fs::create_directories(path); }, false},
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        const auto kind = fs::symlink_status(path).type();
+        const bool regular = kind == fs::file_type::regular;
+        const auto size = regular ? fs::file_size(path) : 0;
+        const std::string before = regular && size < 1024 ? ReadFile(path) : "";
+        PlayerPrefs::Load(path, SettingsPlace::OwnFolder);
+        EXPECT_FALSE(PlayerPrefs::HasKey("k")) << c.name;
+        EXPECT_EQ(Log::Lines().size(), 1u) << c.name;
+        PlayerPrefs::SetString("str_level", "1");
+        EXPECT_EQ(PlayerPrefs::Save(), c.setAside) << c.name;
+        if (c.setAside) {
+            EXPECT_TRUE(Log::Contains("is damaged")) << c.name << ": " << Log::Lines().front();
+            ASSERT_EQ(fs::symlink_status(path + ".damaged").type(), kind) << c.name;
+            EXPECT_EQ(fs::file_size(path + ".damaged"), size) << c.name;
+            if (regular && size < 1024) {
+                EXPECT_EQ(ReadFile(path + ".damaged"), before) << c.name;
+            }
+            PlayerPrefs::Load(path, SettingsPlace::OwnFolder);
+            EXPECT_EQ(PlayerPrefs::GetString("str_level"), "1") << c.name << ": the choice is kept";
+        } else {
+            EXPECT_TRUE(Log::Contains("left as it is")) << c.name;
+            EXPECT_EQ(fs::symlink_status(path).type(), kind) << c.name;
+            if (regular) {
+                EXPECT_EQ(ReadFile(path), before) << c.name;
+            }
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+                << c.name << ": nothing set aside";
+        }
+    }
+}
+
 TEST_F(PlayerPrefsTest, FilesFromEditorsAreRead) {
     struct Case {
         const char* name;
