@@ -8,11 +8,9 @@
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -222,46 +220,39 @@ CacheLoad ReadNavMeshCache(const unsigned char* bytes, size_t size, uint64_t key
     return CacheLoad::Loaded;
 }
 
-bool SaveNavMeshCache(const std::string& path, uint64_t key, const dtNavMesh& mesh) {
-    std::vector<unsigned char> payload;
+bool SaveNavMeshCache(const std::string& path, uint64_t key, const dtNavMesh& mesh,
+                      std::string& why) {
+    std::vector<unsigned char> file(sizeof(Header));  // filled in once the payload is known
     const dtNavMeshParams* params = mesh.getParams();
-    Put(payload, params->orig[0]);
-    Put(payload, params->orig[1]);
-    Put(payload, params->orig[2]);
-    Put(payload, params->tileWidth);
-    Put(payload, params->tileHeight);
-    Put(payload, params->maxTiles);
-    Put(payload, params->maxPolys);
+    Put(file, params->orig[0]);
+    Put(file, params->orig[1]);
+    Put(file, params->orig[2]);
+    Put(file, params->tileWidth);
+    Put(file, params->tileHeight);
+    Put(file, params->maxTiles);
+    Put(file, params->maxPolys);
     uint32_t tileCount = 0;
     for (int i = 0; i < mesh.getMaxTiles(); ++i)
         if (const dtMeshTile* t = mesh.getTile(i); t && t->header && t->dataSize > 0) ++tileCount;
-    Put(payload, tileCount);
+    Put(file, tileCount);
     for (int i = 0; i < mesh.getMaxTiles(); ++i) {
         const dtMeshTile* t = mesh.getTile(i);
         if (!t || !t->header || t->dataSize <= 0) continue;
-        Put(payload, static_cast<uint32_t>(t->dataSize));
-        payload.insert(payload.end(), t->data, t->data + t->dataSize);
+        Put(file, static_cast<uint32_t>(t->dataSize));
+        file.insert(file.end(), t->data, t->data + t->dataSize);
     }
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof(kMagic));
     h.version = kVersion;
     h.headerSize = sizeof(Header);
     h.key = key;
-    h.payloadSize = payload.size();
-    h.checksum = Fnv1a(payload.data(), payload.size());
-
-    std::string temp = path + ".tmp" + std::to_string(::getpid());
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(&h, sizeof(h), 1, f) == 1 &&
-              std::fwrite(payload.data(), 1, payload.size(), f) == payload.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    h.payloadSize = file.size() - sizeof(Header);
+    h.checksum = Fnv1a(file.data() + sizeof(Header), h.payloadSize);
+    std::memcpy(file.data(), &h, sizeof(Header));
+    // A temporary file of its own (never a name another writer or a planted link
+    // holds), then the rename: readers see the old file or the new one, never half.
+    return ReplaceFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(file.data()), file.size()), why);
 }
 
 }  // namespace dash

@@ -4,7 +4,7 @@
 // the Detour tiles. Load checks all of them before trusting a byte, and checks each
 // tile's own header against its data before Detour sees it: a checksum only proves
 // that the bytes are the ones written, not that whoever wrote them was sound. Save
-// writes a temporary file and renames it over the old one.
+// writes a temporary file of its own and renames it over the old one.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +44,9 @@ CacheLoad LoadNavMeshCache(const std::string& path, uint64_t key, size_t maxByte
 /// The same for the bytes of a file already read.
 CacheLoad ReadNavMeshCache(const unsigned char* bytes, size_t size, uint64_t key,
                            DetourMeshPtr& out, std::string& why);
-/// Writes `mesh` under `key`; false (and nothing replaced) when the file cannot be written.
-bool SaveNavMeshCache(const std::string& path, uint64_t key, const dtNavMesh& mesh);
+/// Writes `mesh` under `key` (ReplaceFileAtomically); false, with `why`, and nothing
+/// replaced when the file cannot be written.
+bool SaveNavMeshCache(const std::string& path, uint64_t key, const dtNavMesh& mesh,
+                      std::string& why);
 
 }  // namespace dash

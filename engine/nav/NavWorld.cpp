@@ -133,8 +133,9 @@ void NavWorld::Build(const NavMeshInput& input, const std::string& cacheName) {
     }
     if (!loaded) {
         mesh = NavMeshBuilder(settings).Build(input);
-        if (mesh && mayWrite && !SaveNavMeshCache(path, newKey, *mesh))
-            Log::Info("NavMesh: cache {} could not be written", path);
+        std::string why;
+        if (mesh && mayWrite && !SaveNavMeshCache(path, newKey, *mesh, why))
+            Log::Info("NavMesh: cache {} could not be written: {}", path, why);
     }
     auto t1 = std::chrono::steady_clock::now();
     SetMesh(std::move(mesh), newKey);

@@ -2,6 +2,7 @@
 // well-formed files whose Detour tiles lie about their contents.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -194,6 +195,24 @@ TEST_F(NavCacheTest, BoundFollowsTheTileGrid) {
     EXPECT_GT(largeLimit, smallLimit * 50);    // a city has ~100 tiles of 32 units
     EXPECT_LT(largeLimit, size_t{512} << 20);  // and no multi-GB file passes
     EXPECT_EQ(NavMeshCacheByteLimit(NavMeshInput{}, settings), smallLimit);
+}
+
+TEST_F(NavCacheTest, WritingTheCacheNeverWritesThroughALinkPlantedBesideIt) {
+    // The names a writer with a fixed temporary name would use (with and without
+    // this process's id), each a link to a file that is not the cache's to touch.
+    const fs::path victim = cacheDir.parent_path() / "victim.txt";
+    WriteBytes(victim, "not the cache's");
+    for (const std::string& tail : {std::string(".tmp"), ".tmp" + std::to_string(::getpid())}) {
+        const fs::path planted = file.string() + tail;
+        fs::remove(planted);
+        fs::create_symlink(victim, planted);
+    }
+    fs::remove(file);
+    BuildAgain("planted links");
+    EXPECT_TRUE(ReadBytes(victim) == "not the cache's") << "the linked file was written";
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_TRUE(ReadBytes(file) == good);
+    fs::remove(victim);
 }
 
 TEST_F(NavCacheTest, FileOfANewerVersionIsLeftAlone) {
