@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include <unistd.h>
 
@@ -61,18 +60,18 @@ void PackParameters(const NavMeshAgent& agent, float maxSpeed, dtCrowdAgentParam
     }
 }
 
-// Creates `dir` when missing and checks that it takes files: a probe file is written
-// and removed again.
+// Creates `dir` when missing and checks that it takes files: a probe file of a new
+// name (mkstemp: created, never opened through what is already there) is made and
+// removed again.
 bool MakeWritableDirectory(const std::filesystem::path& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) return false;
-    std::filesystem::path probe = dir / (".probe" + std::to_string(::getpid()));
-    {
-        std::ofstream f(probe);
-        if (!f) return false;
-    }
-    std::filesystem::remove(probe, ec);
+    std::string probe = (dir / ".probe.XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

@@ -245,6 +245,21 @@ TEST_F(NavTest, CacheDirectoryIsReadWithoutTouchingTheDisk) {
     EXPECT_EQ(nav().cacheDirectory(), "");
 }
 
+TEST_F(NavTest, CacheDirectoryProbeNeverWritesThroughALinkPlantedThere) {
+    // The cache directory may be a shared one ($DASH_CACHE_DIR): a link at the name a
+    // probe with a fixed name would use points at a file that is not the probe's.
+    namespace fs = std::filesystem;
+    fs::create_directories(cacheDir);
+    const fs::path victim =
+        cacheDir.parent_path() / ("dashnav-victim-" + std::to_string(::getpid()));
+    std::ofstream(victim) << "kept";
+    fs::create_symlink(victim, cacheDir / (".probe" + std::to_string(::getpid())));
+    EXPECT_EQ(nav().PrepareCacheDirectory(), cacheDir.string());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    fs::remove(victim);
+}
+
 TEST_F(NavTest, DefaultCacheDirectoryIsTheApplicationsCacheFolder) {
     std::string folder = Application::storageFolderName();
     ScopedEnvironment env;
