@@ -111,6 +111,50 @@ TEST(CommandLineTest, NumbersAtTheEdgesOfTheirRangesAreTaken) {
     EXPECT_EQ(p.options.level, -1);
 }
 
+TEST(CommandLineTest, WindowSizesAndTheScreenshotFrameAreTakenWithinTheirLimits) {
+    const std::string size =
+        "--size must be WxH, each side a whole number from 64 to 8192 pixels\n";
+    const std::string shot = "--screenshot-frame must be a whole number from 1 to 1000000\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  ///< empty: taken
+        int width = 0, height = 0;
+    } cases[] = {
+        {{"--size", "1280x720"}, "", 1280, 720},
+        {{"--size", "64x8192"}, "", 64, 8192},
+        {{"--size", "63x720"}, size},
+        {{"--size", "1280x8193"}, size},
+        {{"--size", "1280"}, size},
+        {{"--size", "x720"}, size},
+        {{"--size", "1280x"}, size},
+        {{"--size", "1280x720x2"}, size},
+        {{"--size", "-640x480"}, size},
+        {{"--size", "1280X720"}, size},
+        {{"--size", "99999999999999999999x720"}, size},
+        {{"--screenshot-frame", "0"}, shot},
+        {{"--screenshot-frame", "1000001"}, shot},
+        {{"--screenshot-frame", "3s"}, shot},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        const std::string what = c.args[0] + " \"" + c.args[1] + "\"";
+        if (c.message.empty()) {
+            ASSERT_FALSE(p.exitCode.has_value()) << what << ": " << p.err;
+            EXPECT_EQ(p.options.width, c.width) << what;
+            EXPECT_EQ(p.options.height, c.height) << what;
+            continue;
+        }
+        ASSERT_TRUE(p.exitCode.has_value()) << what;
+        EXPECT_EQ(*p.exitCode, kBadArguments) << what;
+        EXPECT_EQ(p.err, c.message) << what;
+    }
+    Parsed p = Parse({"--screenshot", "shot.png", "--screenshot-frame", "1", "--gles"});
+    ASSERT_FALSE(p.exitCode.has_value()) << p.err;
+    EXPECT_EQ(p.options.screenshotFrame, 1);
+    EXPECT_TRUE(p.options.gles);
+    EXPECT_EQ(Parse({}).options.screenshotFrame, 180);  // three seconds of 1/60 s frames
+}
+
 TEST(CommandLineTest, HelpStatesTheRangesWithoutLongNumbers) {
     Parsed p = Parse({"--help"});
     ASSERT_TRUE(p.exitCode.has_value());
