@@ -57,7 +57,7 @@ void AddLooks(GameObject& runner) {
     }();
     for (float side : {-1.0f, 1.0f}) {
         GameObject* hand = AddBox(runner, side < 0 ? "PowerHandLeft" : "PowerHandRight",
-                                  {side * 0.38f, 0.85f, 0.05f}, {0.26f, 0.26f, 0.26f}, glow);
+                                  {side * 0.38f, 0.85f, 0.05f}, {0.2f, 0.2f, 0.2f}, glow);
         hand->GetComponent<MeshRenderer>()->mesh = CapsuleMesh(0.5f, 1, 8);
         hand->GetComponent<MeshRenderer>()->castShadows = false;
         hand->tag = "PowerHand";
