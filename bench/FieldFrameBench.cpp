@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "BenchBudget.h"
+#include "BenchScenes.h"
 #include "content/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -18,33 +19,17 @@
 namespace dash {
 namespace {
 
-std::string CacheDir() {
-    auto dir = std::filesystem::temp_directory_path() / "dash_bench_navcache";
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-void LoadHardField(Engine& engine) {
-    engine.System<NavMeshSystem>().SetCacheDirectory(CacheDir());
-    Application::SetProductName("Velda Dash Off");
-    PlayerPrefs::Reset();
-    PlayerPrefs::SetString("str_level", "2");
-    RegisterScenes();
-    SceneManager::LoadScene("Field");
-    engine.ProcessLoads();
-}
-
 void BM_FieldFrameHard(benchmark::State& state) {
     {
         Engine warm;  // fills the navmesh cache
-        LoadHardField(warm);
+        bench::LoadHardField(warm);
     }
     constexpr int64_t kFrameLimit = 60 * 120;  // a run lasts 90 s; this is a guard
     double seconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         Engine engine;
-        LoadHardField(engine);
+        bench::LoadHardField(engine);
         auto t0 = std::chrono::steady_clock::now();
         for (int64_t i = 0; i < kFrameLimit; ++i) {
             engine.RunFrame(1.0 / 60);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "BenchBudget.h"
+#include "BenchScenes.h"
 #include "content/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -53,20 +54,9 @@ public:
     void AnimationStep(float) override { gTimes->animation += Since(gTimes->animationStart); }
 };
 
-std::string CacheDir() {
-    auto dir = std::filesystem::temp_directory_path() / "dash_bench_navcache";
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-void LoadHardField(Engine& engine) {
-    engine.System<NavMeshSystem>().SetCacheDirectory(CacheDir());
-    Application::SetProductName("Velda Dash Off");
-    PlayerPrefs::Reset();
-    PlayerPrefs::SetString("str_level", "2");
-    RegisterScenes();
-    SceneManager::LoadScene("Field");
-    engine.ProcessLoads();
+/// The Hard Field with a runner that cannot be caught, so the run lasts its 90 s.
+void LoadHardFieldUncatchable(Engine& engine) {
+    bench::LoadHardField(engine);
     if (GameObject* runner = FindWithTag("Player"))
         if (auto* caught = runner->GetComponent<PlayerCaught>()) caught->isNonCaughtTime = true;
 }
@@ -74,7 +64,7 @@ void LoadHardField(Engine& engine) {
 void BM_HardRun(benchmark::State& state) {
     {
         Engine warm;  // fills the navmesh cache
-        LoadHardField(warm);
+        LoadHardFieldUncatchable(warm);
     }
     constexpr int64_t kFrameLimit = 60 * 120;  // a run lasts 92.5 s; this is a guard
     constexpr double kFrame = 1.0 / 60;
@@ -86,7 +76,7 @@ void BM_HardRun(benchmark::State& state) {
         Engine engine;
         engine.System<FirstMark>();
         engine.System<LastMark>();
-        LoadHardField(engine);
+        LoadHardFieldUncatchable(engine);
         const auto t0 = Clock::now();
         for (int64_t i = 0; i < kFrameLimit; ++i) {
             engine.RunFrame(kFrame);

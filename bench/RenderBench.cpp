@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "BenchBudget.h"
+#include "BenchScenes.h"
 #include "content/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -42,9 +43,7 @@ void BM_HardRunFrame(benchmark::State& state) {
         return;
     }
     Engine engine;
-    auto cache = std::filesystem::temp_directory_path() / "dash_bench_navcache";
-    std::filesystem::create_directories(cache);
-    engine.System<NavMeshSystem>().SetCacheDirectory(cache.string());
+    engine.System<NavMeshSystem>().SetCacheDirectory(bench::NavCacheDirectory());
     Application::SetProductName("Velda Dash Off");
     PlayerPrefs::Reset();
     PlayerPrefs::SetString("str_level", "2");

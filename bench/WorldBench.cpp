@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "BenchBudget.h"
+#include "BenchScenes.h"
 #include "content/Scenes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -25,15 +26,9 @@ double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-std::string CacheDir() {
-    auto dir = std::filesystem::temp_directory_path() / "dash_bench_navcache";
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
 /// Loads the play scene of edition `index` and runs its first frame.
 void StartField(Engine& engine, int index) {
-    engine.System<NavMeshSystem>().SetCacheDirectory(CacheDir());
+    engine.System<NavMeshSystem>().SetCacheDirectory(bench::NavCacheDirectory());
     Application::SetProductName(std::string(Editions()[index].key) + " Dash Off");
     PlayerPrefs::Reset();
     PlayerPrefs::SetString("str_level", "2");

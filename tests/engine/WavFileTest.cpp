@@ -29,7 +29,7 @@ void PutTag(Bytes& b, const char* tag) {
     b.insert(b.end(), tag, tag + 4);
 }
 
-struct WavSpec {
+struct WavFormat {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -37,7 +37,7 @@ struct WavSpec {
     int blockAlign = -1;  ///< -1: the right one
 };
 
-Bytes FormatChunk(const WavSpec& s) {
+Bytes FormatChunk(const WavFormat& s) {
     Bytes b;
     PutTag(b, "fmt ");
     Put32(b, 16);
@@ -81,7 +81,7 @@ Bytes Samples16(std::initializer_list<int16_t> values) {
 TEST(WavFileTest, ReadsTheSampleFormatsAsFloats) {
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavFormat format;
         Bytes data;
         std::vector<float> expected;
     };
@@ -101,12 +101,12 @@ TEST(WavFileTest, ReadsTheSampleFormatsAsFloats) {
     for (const Case& c : cases) {
         AudioClip clip;
         std::string error;
-        ASSERT_TRUE(ParseWav(Riff({FormatChunk(c.spec), Chunk("data", c.data)}), clip, error))
+        ASSERT_TRUE(ParseWav(Riff({FormatChunk(c.format), Chunk("data", c.data)}), clip, error))
             << c.what << ": " << error;
         EXPECT_EQ(clip.samples, c.expected) << c.what;
-        EXPECT_EQ(clip.channels, c.spec.channels) << c.what;
-        EXPECT_EQ(clip.frequency, int(c.spec.rate)) << c.what;
-        EXPECT_FLOAT_EQ(clip.length, float(clip.frames()) / c.spec.rate) << c.what;
+        EXPECT_EQ(clip.channels, c.format.channels) << c.what;
+        EXPECT_EQ(clip.frequency, int(c.format.rate)) << c.what;
+        EXPECT_FLOAT_EQ(clip.length, float(clip.frames()) / c.format.rate) << c.what;
     }
 }
 
