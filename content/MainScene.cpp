@@ -53,8 +53,9 @@ void BuildMainScene(Scene& scene) {
     auto* changer = scene.CreateObject("AppChanger")->AddComponent<AppChanger>();
     changer->textTitle =
         AddLabel(scene, canvas, "TextTitle", "Velda Dash Off", {0.5f, 1}, {0, -110}, {900, 90}, 64);
-    changer->textLicence = AddLabel(scene, canvas, "TextLicence", "City map: Pellor", {0.5f, 0},
-                                    {0, 30}, {900, 30}, 18);
+    // Under the title: the bottom of the screen belongs to the ad banner.
+    changer->textLicence = AddLabel(scene, canvas, "TextLicence", "City map: Pellor", {0.5f, 1},
+                                    {0, -172}, {900, 30}, 18);
 
     auto* menu = scene.CreateObject("MenuController")->AddComponent<MenuController>();
     menu->clipStart = sounds::Start();
