@@ -31,6 +31,16 @@ void SetColor3(GLint at, const Color& c) {
 constexpr GLuint kShadowUnit = 1;
 constexpr float kShadowNormalOffset = 0.06f;  // world units: about two shadow texels
 
+/// Fills `buffer` with this frame's `bytes`, on fresh storage: writing over
+/// storage the last frame's drawing still reads would make the driver wait
+/// for that drawing to finish.
+void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    capacity = std::max(bytes, capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 class GlBackend : public RenderBackend {
 public:
     ~GlBackend() override;
@@ -333,13 +343,8 @@ void GlBackend::DrawOverlay(const RenderFrame& frame) {
     glUniform1i(overlay_.Uniform("uTexture"), 0);
     const GLint flip = overlay_.Uniform("uFlipV");
     glBindVertexArray(overlayVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer_);
-    const size_t bytes = vertices.size() * sizeof(OverlayVertex);
-    if (bytes > overlayCapacity_) {
-        overlayCapacity_ = std::max(bytes, overlayCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, overlayCapacity_, nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+    Stream(overlayBuffer_, overlayCapacity_, vertices.data(),
+           vertices.size() * sizeof(OverlayVertex));
     glActiveTexture(GL_TEXTURE0);
     for (const OverlayRun& run : overlay->runs()) {
         GLuint texture = whiteTexture_;
@@ -369,20 +374,10 @@ int GlBackend::Draw(const RenderFrame& frame) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    const size_t instanceBytes = frame.instances.size() * sizeof(Matrix4);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    if (instanceBytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(instanceBytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-    }
-    if (instanceBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, instanceBytes, frame.instances.data());
-    const size_t particleBytes = frame.particles.size() * sizeof(ParticleInstance);
-    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    if (particleBytes > particleCapacity_) {
-        particleCapacity_ = std::max(particleBytes, particleCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, particleCapacity_, nullptr, GL_STREAM_DRAW);
-    }
-    if (particleBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, particleBytes, frame.particles.data());
+    Stream(instanceBuffer_, instanceCapacity_, frame.instances.data(),
+           frame.instances.size() * sizeof(Matrix4));
+    Stream(particleBuffer_, particleCapacity_, frame.particles.data(),
+           frame.particles.size() * sizeof(ParticleInstance));
 
     for (const RenderPass& pass : frame.passes) {
         if (pass.width <= 0 || pass.height <= 0) continue;

@@ -16,6 +16,9 @@ std::string ShaderSource(const char* body, bool gles) {
 
 // Meshes, one instance per model matrix (attributes 3..6). Normals go
 // through the cofactor of the model's 3x3 part: right under any scale.
+// Textures laid on from the world take the plane their face's normal is
+// most across (the tops may stay bare); worked out per vertex, which is
+// exact on flat faces, the only kind that has them.
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,9 +33,11 @@ uniform float uShadowNormalOffset;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 uniform vec2 uFogRange;
-out vec3 vWorld;
+uniform int uTextureMode;      // 0 none, 1 mesh uvs, 2 laid on from the world position
+uniform vec2 uTextureWorldSize;
+uniform int uTextureTops;
 out vec3 vNormal;
-out vec2 vUv;
+out vec3 vTexture;             // uv, and how much of the texture shows
 out vec4 vShadow;
 out float vFog;
 invariant gl_Position;
@@ -42,8 +47,16 @@ void main() {
     vec3 n = cross(aModel1.xyz, aModel2.xyz) * aNormal.x + cross(aModel2.xyz, aModel0.xyz) * aNormal.y
            + cross(aModel0.xyz, aModel1.xyz) * aNormal.z;
     vNormal = n;
-    vWorld = world.xyz;
-    vUv = aUv;
+    vTexture = vec3(aUv.x, 1.0 - aUv.y, uTextureMode == 0 ? 0.0 : 1.0);
+    if (uTextureMode == 2) {
+        vec3 a = abs(n);
+        if (a.y > max(a.x, a.z)) {
+            vTexture = vec3(world.xz / uTextureWorldSize.xx, uTextureTops != 0 ? 1.0 : 0.0);
+        } else {
+            vec2 w = a.x > a.z ? world.zy : world.xy;
+            vTexture.xy = vec2(w.x, -w.y) / uTextureWorldSize;
+        }
+    }
     vShadow = uShadowViewProjection * vec4(world.xyz + normalize(n) * uShadowNormalOffset, 1.0);
     // Fog by depth ahead of the camera: linear across a triangle, so worked
     // out here rather than for every pixel.
@@ -53,17 +66,15 @@ void main() {
 }
 )";
 
+// One texture sample whatever the material: the software renderer samples
+// every texture() written, taken or not.
 const char* const kLitFragment = R"(
-in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
+in vec3 vTexture;
 in vec4 vShadow;
 in float vFog;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uTextureMode;      // 0 none, 1 mesh uvs, 2 laid on from the world position
-uniform vec2 uTextureWorldSize;
-uniform int uTextureTops;
 uniform int uUnlit;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
@@ -85,18 +96,7 @@ float Sunlit() {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec4 albedo = uColor;
-    if (uTextureMode == 1) {
-        albedo *= texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    } else if (uTextureMode == 2) {
-        vec3 a = abs(n);
-        if (a.y > max(a.x, a.z)) {
-            if (uTextureTops != 0) albedo *= texture(uTexture, vWorld.xz / uTextureWorldSize.xx);
-        } else {
-            vec2 w = a.x > a.z ? vWorld.zy : vWorld.xy;
-            albedo *= texture(uTexture, vec2(w.x, -w.y) / uTextureWorldSize);
-        }
-    }
+    vec4 albedo = uColor * mix(vec4(1.0), texture(uTexture, vTexture.xy), vTexture.z);
     if (uUnlit != 0) {
         fragColor = vec4(albedo.rgb + uEmission, 1.0);
         return;
