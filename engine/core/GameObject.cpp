@@ -158,6 +158,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     Touch();
     bool parentActive = !parent_ || parent_->gameObject().activeInHierarchy();
     gameObject_->UpdateActiveInHierarchy(parentActive);
+    gameObject_->ParentChanged();
 }
 
 // ---- Component --------------------------------------------------------------
@@ -266,6 +267,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     std::vector<Transform*> children = transform_.children();
     for (Transform* child : children)
         if (child->parent() == &transform_) child->gameObject().UpdateActiveInHierarchy(now);
+}
+
+void GameObject::ParentChanged() {
+    // By index: a handler may add components, or children against its contract.
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (!components_[i]->destroyed()) components_[i]->OnTransformParentChanged();
+    const std::vector<Transform*>& children = transform_.children();
+    for (size_t i = 0; i < children.size(); ++i) children[i]->gameObject().ParentChanged();
 }
 
 bool GameObject::SendMessage(std::string_view message, const MessageArg& arg) {

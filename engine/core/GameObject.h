@@ -13,6 +13,8 @@
 //   FixedUpdate, Update, LateUpdate each frame, while enabled and active
 //   OnDisable  when it or its object is switched off, and before OnDestroy
 //   OnDestroy  when it goes
+// OnTransformParentChanged reaches every component of an object and of its
+// descendants after the object gets a new parent (see Transform::SetParent).
 // ExecutionOrder() orders Awake, Start, Update and LateUpdate across
 // classes: lower runs first, ties in creation order. FixedUpdate, Update and
 // LateUpdate are called only on classes that override them (found when the
@@ -103,7 +105,8 @@ public:
     Transform* root();
     /// Re-parents; `keepWorld` keeps the world placement (else the local one).
     /// A parent in another scene moves the object to that scene. Parenting
-    /// to an own descendant is refused with a log line.
+    /// to an own descendant is refused with a log line. Afterwards every
+    /// component here and below hears OnTransformParentChanged.
     void SetParent(Transform* parent, bool keepWorld = true);
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_[index]; }
@@ -175,6 +178,10 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    /// Its object or one above it got a new parent (after the switch on or off
+    /// that came with it). Called on disabled and inactive ones too; it must not
+    /// re-parent anything itself.
+    virtual void OnTransformParentChanged() {}
 
     // Physics callbacks, after each physics step.
     virtual void OnCollisionEnter(const Collision&) {}
@@ -284,6 +291,8 @@ private:
     friend class Lifecycle;  // keeps the pending destroy's time
     void Attach(std::unique_ptr<Component> c, uint8_t hooks);
     void UpdateActiveInHierarchy(bool parentActive);
+    /// OnTransformParentChanged on this object's components, then its children's.
+    void ParentChanged();
 
     Transform transform_;
     Scene* scene_ = nullptr;

@@ -19,6 +19,9 @@
 //    after that use the setters or call Refresh(). Object scale applies.
 //  - Queries start outside shapes: a ray or cast that starts inside a
 //    collider does not hit it. Triggers are hit unless hitTriggers is false.
+//  - Re-parenting follows the hierarchy: a collider moved under a rigidbody
+//    becomes part of it, one moved out from under it becomes static (or
+//    part of the next rigidbody above it).
 //  - A collider destroyed during a contact ends it silently; one disabled
 //    (or whose object is deactivated) ends it with Exit on both sides at the
 //    next step. Switching a collider to a trigger ends its contacts the same
@@ -114,6 +117,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    /// Moves it to the body of its new nearest rigidbody (or out of any).
+    void OnTransformParentChanged() override;
 
 protected:
     explicit Collider(Kind kind) : kind_(kind) {}

@@ -78,6 +78,11 @@ void Collider::OnDisable() {
     if (PhysicsWorld* w = WorldIfAny()) w->Unregister(*this);
 }
 
+void Collider::OnTransformParentChanged() {
+    if (proxy_)
+        if (PhysicsWorld* w = WorldIfAny()) w->Reparented(*this);
+}
+
 // ---- Rigidbody ----------------------------------------------------------------------
 
 Rigidbody::~Rigidbody() {

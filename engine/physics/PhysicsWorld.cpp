@@ -109,6 +109,30 @@ void PhysicsWorld::Refresh(Collider& c) {
     Place(*c.proxy_, nullptr);
 }
 
+void PhysicsWorld::Reparented(Collider& c) {
+    ColliderProxy* p = c.proxy_;
+    if (!p) return;
+    Rigidbody* rb = c.attachedRigidbody();
+    Rigidbody* owner = rb && rb->proxy_ ? rb : nullptr;
+    if (p->role == ColliderRole::BodyChild && p->rigidbody == owner) {
+        // Still in the same body (the body moved with it, or it moved within the
+        // body): only a new place in the compound needs a rebuild.
+        const BodyProxy& b = *owner->proxy_;
+        const btTransform now = LocalPose(c, owner->transform(), c.transform().lossyScale());
+        const btTransform& was = b.compound->getChildTransform(p->childIndex);
+        if (c.transform().lossyScale() != p->scale ||
+            (now.getOrigin() - was.getOrigin()).length2() > 1e-10f ||
+            std::abs(now.getRotation().dot(was.getRotation())) < 1 - 1e-6f)
+            RebuildBody(*owner->proxy_);
+        return;
+    }
+    // A static collider with no body over it, or a trigger riding the same body:
+    // its transform stamp moves it at the next step.
+    if (p->role == ColliderRole::Object && p->rigidbody == owner) return;
+    Unplace(*p);
+    Place(*p, nullptr);
+}
+
 void PhysicsWorld::Place(ColliderProxy& p, Rigidbody* leaving) {
     Collider& c = *p.collider;
     p.role = ColliderRole::Detached;
@@ -220,6 +244,15 @@ btTransform PhysicsWorld::ShapeWorldTransform(const ColliderProxy& p) const {
     }
     const Transform& t = p.collider->transform();
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+btTransform PhysicsWorld::LocalPose(const Collider& c, const Transform& body,
+                                    const Vector3& scale) {
+    const Quaternion inverse = glm::inverse(body.rotation());
+    const Transform& t = c.transform();
+    const Quaternion q = t.rotation();
+    const Vector3 center = t.position() + q * (scale * CenterOf(c));
+    return btTransform(ToBt(inverse * q), ToBt(inverse * (center - body.position())));
 }
 
 namespace {
@@ -374,7 +407,6 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     const Transform& bodyTransform = rb.transform();
     Vector3 bodyPosition = bodyTransform.position();
     Quaternion bodyRotation = bodyTransform.rotation();
-    Quaternion inverse = glm::inverse(bodyRotation);
     std::vector<Collider*> found;
     rb.gameObject().GetComponentsInChildren(found);
     for (Collider* c : found) {
@@ -390,13 +422,9 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
         // Still a child of another body (re-parented from it): that body lets go
         // of the shape before this one rebuilds it.
         if (p->role == ColliderRole::BodyChild && p->rigidbody != &rb) Unplace(*p);
-        const Transform& t = c->transform();
-        Vector3 scale = t.lossyScale();
+        Vector3 scale = c->transform().lossyScale();
         if (!BuildShape(*p, scale)) continue;
-        Quaternion q = t.rotation();
-        Vector3 center = t.position() + q * (scale * CenterOf(*c));
-        btTransform local(ToBt(inverse * q), ToBt(inverse * (center - bodyPosition)));
-        compound->addChildShape(local, p->shape.get());
+        compound->addChildShape(LocalPose(*c, bodyTransform, scale), p->shape.get());
         p->role = ColliderRole::BodyChild;
         p->rigidbody = &rb;
         p->childIndex = static_cast<int>(b.children.size());

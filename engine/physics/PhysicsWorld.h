@@ -108,6 +108,9 @@ struct PhysicsWorld {
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Refresh(Collider& c);
+    /// The collider's object or a parent was re-parented: it moves to the body of its
+    /// nearest rigidbody now, or out of any body.
+    void Reparented(Collider& c);
     void AddBody(Rigidbody& rb);
     void RemoveBody(Rigidbody& rb);
     /// Applies the rigidbody's fields to Bullet when they changed.
@@ -140,6 +143,8 @@ struct PhysicsWorld {
     static const BodyProxy* ProxyOf(const Rigidbody* rb) { return rb ? rb->proxy_ : nullptr; }
     /// The shape's world transform of a placed collider.
     btTransform ShapeWorldTransform(const ColliderProxy& p) const;
+    /// Where the collider's shape sits in the frame of the body's transform.
+    static btTransform LocalPose(const Collider& c, const Transform& body, const Vector3& scale);
 
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};

@@ -287,6 +287,89 @@ TEST_F(PhysicsBodyTest, ColliderMovedFromOneBodyToAnotherBelongsToTheNewOne) {
     EXPECT_FALSE(Physics::Raycast({-3, 10, 0}, {0, -1, 0}, hit) && hit.collider == box);
 }
 
+TEST_F(PhysicsBodyTest, ColliderReparentedUnderABodyJoinsItAndLeavesItWhenMovedOut) {
+    Ground();
+    // The body has no shape of its own: it falls through everything until the box joins.
+    GameObject* crate = CreateGameObject("crate");
+    crate->transform().SetPosition({0, 6, 0});
+    auto* body = crate->AddComponent<Rigidbody>();
+    crate->AddComponent<ContactLog>(log);
+    // The box sits on a child of the moved object: the whole subtree follows.
+    GameObject* part = CreateGameObject("part");
+    part->transform().SetPosition({0, 5, 0});
+    GameObject* panel = CreateGameObject("panel", &part->transform());
+    auto* box = panel->AddComponent<BoxCollider>();
+    Frames(3, kStep);
+    ASSERT_GT(crate->transform().position().y, 5.0f);
+
+    part->transform().SetParent(&crate->transform(), true);
+    Frames(120, kStep);
+    EXPECT_NEAR(crate->transform().position().y, 1.5f, 0.05f);  // rests on the box
+    EXPECT_EQ(Count("crate:CollisionEnter:Ground"), 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, body);
+    EXPECT_EQ(hit.transform, &crate->transform());
+
+    // Out again: the box stays where it is as a static collider; the shapeless body falls.
+    part->transform().SetParent(nullptr, true);
+    Frames(60, kStep);
+    EXPECT_LT(crate->transform().position().y, -1.0f);
+    EXPECT_NEAR(panel->transform().position().y, 0.5f, 0.05f);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_NEAR(hit.point.y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsBodyTest, ColliderMovedWithinItsBodyTakesItsNewPlaceInIt) {
+    GameObject* cart = CreateGameObject("cart");
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* holder = CreateGameObject("holder", &cart->transform());
+    holder->transform().SetLocalPosition({4, 0, 0});
+    GameObject* wheel = CreateGameObject("wheel", &cart->transform());
+    auto* sphere = wheel->AddComponent<SphereCollider>();
+    Frames(2, kStep);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    // Local placement kept: the wheel moves four metres along x, still in the cart.
+    wheel->transform().SetParent(&holder->transform(), false);
+    Frames(1, kStep);
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::Raycast({4, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, sphere);
+    EXPECT_EQ(hit.transform, &cart->transform());
+}
+
+TEST_F(PhysicsBodyTest, TriggerReparentedUnderABodyRidesOnItAndStaysWhenMovedOut) {
+    Ground();
+    GameObject* cart = CreateGameObject("cart");
+    cart->transform().SetPosition({0, 1, 0});
+    auto* body = cart->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    cart->AddComponent<SphereCollider>();
+    GameObject* zone = CreateGameObject("zone");
+    zone->transform().SetPosition({0, 1, 2});
+    auto* trigger = zone->AddComponent<BoxCollider>();
+    trigger->SetTrigger(true);
+    Frames(2, kStep);
+
+    zone->transform().SetParent(&cart->transform(), true);
+    body->SetVelocity({4, 0, 0});
+    Frames(25, kStep);  // half a second: two metres along x
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 10, 2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, trigger);
+    EXPECT_EQ(hit.rigidbody, body);
+
+    zone->transform().SetParent(nullptr, true);
+    Frames(25, kStep);
+    ASSERT_TRUE(Physics::Raycast({2, 10, 2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, trigger);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
 }  // namespace
 }  // namespace dash
 
