@@ -183,9 +183,21 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (!awoken_ || destroyed_ || !gameObject_->activeInHierarchy()) return;
     if (on)
-        OnEnable();
+        SendOnEnable();
     else
-        OnDisable();
+        SendOnDisable();
+}
+
+void Component::SendOnEnable() {
+    if (live_) return;
+    live_ = true;
+    OnEnable();
+}
+
+void Component::SendOnDisable() {
+    if (!live_) return;
+    live_ = false;
+    OnDisable();
 }
 
 void Component::StartSequence(Sequence sequence) {
@@ -264,9 +276,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     else
         Lifecycle::Get().OnDeactivated(*this);
     // A copy: the children's OnEnable/OnDisable may re-parent them or their siblings.
+    // The state is read again for each child: a hook may have switched this object
+    // back (its nested switch then updated the children it had reached).
     std::vector<Transform*> children = transform_.children();
     for (Transform* child : children)
-        if (child->parent() == &transform_) child->gameObject().UpdateActiveInHierarchy(now);
+        if (child->parent() == &transform_)
+            child->gameObject().UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
 void GameObject::ParentChanged() {

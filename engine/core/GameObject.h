@@ -11,7 +11,8 @@
 //   OnEnable   after Awake and whenever it or its object is switched on
 //   Start      once, before its first Update (only while enabled and active)
 //   FixedUpdate, Update, LateUpdate each frame, while enabled and active
-//   OnDisable  when it or its object is switched off, and before OnDestroy
+//   OnDisable  when it or its object is switched off, and before OnDestroy;
+//              exactly once after each OnEnable, never without one
 //   OnDestroy  when it goes
 // OnTransformParentChanged reaches every component of an object and of its
 // descendants after the object gets a new parent (see Transform::SetParent).
@@ -211,10 +212,15 @@ private:
     friend class Lifecycle;  // runs the hooks and keeps the flags and the entry
     void ResumeSequences(bool endOfFrame);
     void RunSequence(size_t index);
+    /// OnEnable unless it already had one; OnDisable only after one. Set before the
+    /// call, so a hook that switches things back sees where it stands.
+    void SendOnEnable();
+    void SendOnDisable();
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool live_ = false;  // between its OnEnable and its OnDisable
     bool started_ = false;
     bool destroyed_ = false;
     LifecycleEntry entry_;

@@ -131,7 +131,7 @@ void Lifecycle::Attach(GameObject& owner, Component& c, uint8_t hooks) {
 void Lifecycle::RunAwake(Component& c) {
     c.awoken_ = true;
     c.Awake();
-    if (c.enabled_ && !c.destroyed_ && c.gameObject().activeInHierarchy()) c.OnEnable();
+    if (c.enabled_ && !c.destroyed_ && c.gameObject().activeInHierarchy()) c.SendOnEnable();
 }
 
 void Lifecycle::BeginBatch() {
@@ -161,9 +161,11 @@ void Lifecycle::EndBatch() {
 void Lifecycle::OnActivated(GameObject& obj) {
     // Those there when it was switched on: a component added by one of their
     // Awakes or OnEnables was woken (or queued) by Attach and must not be enabled twice.
+    // One of them may switch the object off again: the rest then stay as they are
+    // (asleep, or without OnEnable) until it comes back on.
     const auto& components = obj.components();
     const size_t count = components.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && obj.activeInHierarchy(); ++i) {
         Component* c = components[i].get();
         if (c->destroyed_) continue;
         if (!c->awoken_) {
@@ -172,17 +174,18 @@ void Lifecycle::OnActivated(GameObject& obj) {
             else
                 RunAwake(*c);
         } else if (c->enabled_) {
-            c->OnEnable();
+            c->SendOnEnable();
         }
     }
 }
 
 void Lifecycle::OnDeactivated(GameObject& obj) {
+    // One OnDisable may switch the object back on: the rest then stay enabled.
     const auto& components = obj.components();
-    for (size_t i = 0; i < components.size(); ++i) {
+    for (size_t i = 0; i < components.size() && !obj.activeInHierarchy(); ++i) {
         Component* c = components[i].get();
         c->StopAllSequences();
-        if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
+        if (!c->destroyed_) c->SendOnDisable();
     }
 }
 
@@ -296,9 +299,8 @@ void Lifecycle::Destroy(GameObject& obj, float delay) {
 
 void Lifecycle::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
-    bool wasLive = c.awoken_ && c.enabled_ && c.gameObject().activeInHierarchy();
     c.StopAllSequences();
-    if (wasLive) c.OnDisable();
+    c.SendOnDisable();
     c.destroyed_ = true;
     if (c.awoken_) c.OnDestroy();
     c.StopAllSequences();  // OnDestroy may not start new ones, but be sure

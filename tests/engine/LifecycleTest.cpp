@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestScene.h"
@@ -353,6 +355,122 @@ TEST_F(LifecycleTest, SystemMadeDuringAStepJoinsFromTheNextStepInPriorityOrder) 
     EXPECT_EQ(maker.steps, 2);
     EXPECT_EQ(counter.steps, 2);
     EXPECT_EQ(early.steps, 1);
+}
+
+}  // namespace
+}  // namespace dash
+
+namespace dash {
+namespace {
+
+/// Counts its OnEnable/OnDisable and notes every call that breaks their
+/// alternation: OnDisable without OnEnable, or OnEnable twice.
+class Balance : public Component {
+public:
+    Balance(std::string id, std::vector<std::string>& faults)
+        : id_(std::move(id)), faults_(faults) {}
+    void OnEnable() override {
+        if (live) faults_.push_back(id_ + ": OnEnable twice");
+        live = true;
+        ++enables;
+        if (onEnable) std::exchange(onEnable, nullptr)();
+    }
+    void OnDisable() override {
+        if (!live) faults_.push_back(id_ + ": OnDisable without OnEnable");
+        live = false;
+        if (onDisable) std::exchange(onDisable, nullptr)();
+    }
+    bool live = false;
+    int enables = 0;
+    std::function<void()> onEnable;  // runs once
+    std::function<void()> onDisable;
+
+private:
+    std::string id_;
+    std::vector<std::string>& faults_;
+};
+
+/// An object with three components and a child with one; `woken` objects have
+/// been active before, the others wake on the switch that is tested.
+class ActivationReentryTest : public test::SceneTest {
+protected:
+    void Build(bool woken) {
+        object = CreateGameObject("object");
+        if (!woken) object->SetActive(false);
+        for (const char* id : {"a", "b", "c"})
+            parts.push_back(object->AddComponent<Balance>(id, faults));
+        child = CreateGameObject("child", &object->transform());
+        parts.push_back(child->AddComponent<Balance>("d", faults));
+        if (woken) object->SetActive(false);
+    }
+    /// Every component is live exactly when it is active and enabled.
+    void ExpectSettled(const std::string& where) {
+        for (Balance* b : parts) EXPECT_EQ(b->live, b->isActiveAndEnabled()) << where;
+        EXPECT_TRUE(faults.empty()) << where << ": " << (faults.empty() ? "" : faults.front());
+    }
+    GameObject* object = nullptr;
+    GameObject* child = nullptr;
+    std::vector<Balance*> parts;
+    std::vector<std::string> faults;
+};
+
+TEST_F(ActivationReentryTest, OnEnableThatSwitchesItsObjectOffLeavesEveryComponentBalanced) {
+    struct Case {
+        bool woken;
+        int switcher;  // the component whose OnEnable switches the object off
+    };
+    const Case cases[] = {{true, 0},  {true, 1},  {true, 2},  {true, 3},
+                          {false, 0}, {false, 1}, {false, 2}, {false, 3}};
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.woken ? "woken" : "first activation") +
+                                  ", switcher " + "abcd"[c.switcher];
+        Build(c.woken);
+        parts[c.switcher]->onEnable = [this] { object->SetActive(false); };
+        object->SetActive(true);
+        EXPECT_FALSE(object->activeInHierarchy()) << where;
+        EXPECT_FALSE(child->activeInHierarchy()) << where;
+        ExpectSettled(where);
+        // Once more without the switch: all on, then all off, each exactly once.
+        for (Balance* b : parts) b->enables = 0;
+        object->SetActive(true);
+        for (Balance* b : parts) EXPECT_EQ(b->enables, 1) << where;
+        ExpectSettled(where);
+        object->SetActive(false);
+        ExpectSettled(where);
+        Destroy(object);
+        Frames(1);
+        EXPECT_TRUE(faults.empty()) << where;
+        parts.clear();
+        faults.clear();
+    }
+}
+
+TEST_F(ActivationReentryTest, OnDisableThatSwitchesItsObjectBackOnLeavesEveryComponentBalanced) {
+    for (int switcher = 0; switcher < 4; ++switcher) {
+        const std::string where = std::string("switcher ") + "abcd"[switcher];
+        Build(true);
+        object->SetActive(true);
+        parts[switcher]->onDisable = [this] { object->SetActive(true); };
+        object->SetActive(false);
+        EXPECT_TRUE(object->activeInHierarchy()) << where;
+        EXPECT_TRUE(child->activeInHierarchy()) << where;
+        ExpectSettled(where);
+        Destroy(object);
+        Frames(1);
+        ExpectSettled(where);
+        parts.clear();
+        faults.clear();
+    }
+}
+
+TEST_F(ActivationReentryTest, OnEnableThatDisablesItselfGetsOneOnDisable) {
+    Build(true);
+    parts[1]->onEnable = [this] { parts[1]->SetEnabled(false); };
+    object->SetActive(true);
+    EXPECT_FALSE(parts[1]->enabled());
+    ExpectSettled("self-disabled");
+    object->SetActive(false);
+    ExpectSettled("switched off");
 }
 
 }  // namespace
