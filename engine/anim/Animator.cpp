@@ -79,19 +79,30 @@ const Animator::Parameter* Animator::Readable(std::string_view name,
     return &p;
 }
 
-void Animator::SetFloat(std::string_view name, float value) {
-    if (Parameter* p = Writable(name, AnimatorParameterType::Float)) {
-        p->value = value;
-        p->velocity = 0;
+void Animator::Store(Parameter& p, float value, float velocity) {
+    if (std::isfinite(value) && std::isfinite(velocity)) {
+        p.value = value;
+        p.velocity = velocity;
+        return;
     }
+    // One NaN stored would stay for good: every blend and damping step after it
+    // reads it. The previous value stands; logged once, not every frame.
+    if (!p.warnedNonFinite) {
+        p.warnedNonFinite = true;
+        Log::Info("Animator on '{}': parameter \"{}\" was given {}; it keeps {}", name(), p.name,
+                  value, p.value);
+    }
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (Parameter* p = Writable(name, AnimatorParameterType::Float)) Store(*p, value, 0);
 }
 
 void Animator::SetFloat(std::string_view name, float target, float dampTime, float deltaTime) {
     Parameter* p = Writable(name, AnimatorParameterType::Float);
     if (!p) return;
     if (dampTime <= 0 || deltaTime <= 0) {
-        p->value = target;
-        p->velocity = 0;
+        Store(*p, target, 0);
         return;
     }
     // Critically damped smoothing toward the target.
@@ -100,8 +111,7 @@ void Animator::SetFloat(std::string_view name, float target, float dampTime, flo
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = p->value - target;
     float temp = (p->velocity + omega * change) * deltaTime;
-    p->velocity = (p->velocity - omega * temp) * e;
-    p->value = target + (change + temp) * e;
+    Store(*p, target + (change + temp) * e, (p->velocity - omega * temp) * e);
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -19,6 +19,8 @@
 //    added on first set, with the type of that set.
 //  - A parameter keeps the type it has: setting or reading it as another
 //    type is logged once per parameter and does nothing (reads give 0 / false).
+//  - A float set to NaN or infinity (or damped into one) keeps its previous
+//    value; the first such set of each parameter is logged.
 //  - The animator never moves its transform itself: the root motion is
 //    reported (deltaPosition, deltaRotation, rootRotation) for an
 //    OnAnimatorMove to apply. With applyRootMotion off it is zero.
@@ -110,9 +112,10 @@ private:
         std::string name;
         AnimatorParameterType type = AnimatorParameterType::Float;
         float value = 0;
-        float velocity = 0;           // of the damping spring
-        int fireCount = 0;            // triggers
-        mutable bool warned = false;  // a type clash was logged
+        float velocity = 0;            // of the damping spring
+        int fireCount = 0;             // triggers
+        mutable bool warned = false;   // a type clash was logged
+        bool warnedNonFinite = false;  // a NaN or infinite value was refused and logged
     };
     struct Blend {
         int clips[2] = {-1, -1};  // indices into the motion's clip list
@@ -125,6 +128,9 @@ private:
     Parameter* Writable(std::string_view name, AnimatorParameterType type);
     const Parameter* Readable(std::string_view name, AnimatorParameterType type) const;
     void WarnType(const Parameter& p, AnimatorParameterType wanted) const;
+    /// Stores a float's value and damping velocity; refuses (and logs once) a
+    /// value or velocity that is not finite.
+    void Store(Parameter& p, float value, float velocity);
     float Value(int index) const { return index < 0 ? 0 : parameters_[index].value; }
 
     bool ConditionsHold(const AnimatorController::Transition& t) const;

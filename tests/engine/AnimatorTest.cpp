@@ -1,5 +1,7 @@
 // The Animator: parameters, the state machine and its triggers, normalised
 // time, root motion, animation events, the animation hooks and the pose.
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,52 @@ TEST_F(AnimatorTest, DampedFloatApproachesItsTargetWithoutOvershoot) {
     EXPECT_GT(anim->GetFloat("Speed"), 0.99f);  // 0.6 s is six damping times
     anim->SetFloat("Speed", 0.25f);             // a direct set jumps there
     EXPECT_EQ(anim->GetFloat("Speed"), 0.25f);
+}
+
+TEST_F(AnimatorTest, NonFiniteFloatIsRefusedAndLoggedOncePerParameter) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float value, dampTime, deltaTime;  // dampTime < 0: the direct set
+    };
+    const Case cases[] = {
+        {"NaN", kNaN, -1, 0},
+        {"infinity", kInf, -1, 0},
+        {"minus infinity", -kInf, -1, 0},
+        {"damped NaN", kNaN, 0.1f, 0.02f},
+        {"NaN damp time", 1, kNaN, 0.02f},
+        {"NaN frame time", 1, 0.1f, kNaN},
+        {"infinite frame time", 1, 0.1f, kInf},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        auto* a = CreateGameObject("runner")->AddComponent<Animator>();
+        a->SetController(AnimatorController::Create(WalkerDef()));
+        a->SetFloat("Speed", 0.5f);
+        for (int frame = 0; frame < 50; ++frame) {  // one second of a motor feeding it
+            if (c.dampTime < 0)
+                a->SetFloat("Speed", c.value);
+            else
+                a->SetFloat("Speed", c.value, c.dampTime, c.deltaTime);
+            a->Advance(0.02f);
+        }
+        EXPECT_EQ(a->GetFloat("Speed"), 0.5f) << c.what;
+        // The blend stays where the last good value put it: 1.25 cycles a second.
+        EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.25f, 1e-4f) << c.what;
+        const auto& lines = Log::Lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with(
+                                        "Animator on 'runner': parameter \"Speed\" was given");
+                                }),
+                  1)
+            << c.what;
+        // A finite value afterwards is taken as usual.
+        a->SetFloat("Speed", 1, 0.1f, 0.02f);
+        EXPECT_GT(a->GetFloat("Speed"), 0.5f) << c.what;
+        EXPECT_LT(a->GetFloat("Speed"), 1.0f) << c.what;
+    }
 }
 
 TEST_F(AnimatorTest, NewControllerKeepsValuesOfMatchingType) {
