@@ -1,5 +1,6 @@
 #include "content/FieldCameras.h"
 
+#include "content/RadarMarks.h"
 #include "content/UiBuilder.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
@@ -61,7 +62,9 @@ GameObject* BuildCameraRig(Scene& scene) {
     GameObject* camera = scene.CreateObject("MainCamera", &pivot->transform());
     camera->tag = "MainCamera";
     camera->transform().SetLocalPosition({0, 0, -kCameraDistance});
-    camera->AddComponent<Camera>()->fieldOfView = 60;
+    auto* view = camera->AddComponent<Camera>();
+    view->fieldOfView = 60;
+    view->cullingMask = Camera::kEverythingMask & ~Camera::LayerBit(kRadarLayer);
     return rig;
 }
 
@@ -74,11 +77,13 @@ void BuildRadar(Scene& scene) {
     GameObject* frame = scene.CreateObject("RaderFrame");
     GameObject* radar = scene.CreateObject("MiniMapCamera");
     radar->AddComponent<MiniMapCamera>()->m_RaderFrame = frame;
-    // From 100 units up it sees about 80 units across: the streets round the runner.
+    // A plan of the streets round the runner, 80 units across, with the
+    // chasers' and crystals' marks over the roofs (RadarMarks.h).
     auto* camera = radar->AddComponent<Camera>();
     camera->targetTexture = RadarPicture();
-    camera->fieldOfView = 44;
-    camera->nearClipPlane = 50;
+    camera->orthographic = true;
+    camera->orthographicSize = 40;
+    camera->nearClipPlane = 1;
     camera->farClipPlane = 200;
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.08f, 0.1f, 0.14f, 1};

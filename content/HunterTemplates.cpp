@@ -1,5 +1,6 @@
 #include "content/HunterTemplates.h"
 
+#include "content/RadarMarks.h"
 #include "content/figures/HumanFigure.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/anim/Animator.h"
@@ -133,6 +134,7 @@ GameObject* BuildChaserBody(GameObject& o) {
     }();
     GameObject* look = CreateGameObject("Body", &o.transform());
     AddHumanFigure(*look, skin, eyes);
+    AddChaserRadarMark(o);
     return look;
 }
 

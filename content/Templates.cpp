@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/RadarMarks.h"
 #include "content/Spinner.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -55,6 +56,7 @@ TemplateRef CrystalTemplate() {
             renderer->mesh = GemMesh();
             renderer->material = material;
             gem->AddComponent<Spinner>();
+            AddCrystalRadarArrow(o);
             o.AddComponent<BoxCollider>();
             auto* body = o.AddComponent<Rigidbody>();
             body->mass = 0.2f;

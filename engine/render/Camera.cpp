@@ -50,9 +50,14 @@ Matrix4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4 Camera::projectionMatrix() const {
-    float fov = std::clamp(fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
     float nearPlane = std::max(nearClipPlane, 1e-3f);
     float farPlane = std::max(farClipPlane, nearPlane * 1.01f);
+    if (orthographic) {
+        const float halfHeight = std::max(orthographicSize, 1e-3f);
+        const float halfWidth = halfHeight * aspect();
+        return glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
+    }
+    float fov = std::clamp(fieldOfView, 1.0f, 179.0f) * kDeg2Rad;
     return glm::perspective(fov, aspect(), nearPlane, farPlane);
 }
 

@@ -1,7 +1,8 @@
 // Cameras: where the scene is seen from. Every enabled Camera on an active
 // object draws each frame, lowest depth first: those with a target texture
 // into it (the radar picture), the others onto the screen. The camera looks
-// along its object's forward axis (+z) with its up axis up.
+// along its object's forward axis (+z) with its up axis up, and draws the
+// objects whose layer is in its culling mask (every layer by default).
 //
 //   auto* cam = camObject->AddComponent<Camera>();   // tagged "MainCamera"
 //   cam->fieldOfView = 55;
@@ -22,7 +23,11 @@ enum class CameraClearFlags { Skybox, SolidColor };
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60;  ///< vertical, degrees [Limit: 1..179]
+    float fieldOfView = 60;  ///< vertical, degrees [Limit: 1..179]; perspective only
+    /// A parallel projection (a plan: sizes do not shrink with distance)
+    /// showing `orthographicSize` world units above and below the centre.
+    bool orthographic = false;
+    float orthographicSize = 5;  ///< half the view's height, world units [Limit: > 0]
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
@@ -37,6 +42,13 @@ public:
     /// the picture in between (a radar needs no 60 pictures a second).
     /// Screen cameras draw every frame. [Limit: >= 1]
     int renderInterval = 1;
+    /// The layers it draws: bit n set draws the objects on layer n
+    /// (GameObject::layer, 0..31). Every layer by default.
+    int cullingMask = kEverythingMask;
+
+    static constexpr int kEverythingMask = ~0;
+    /// The mask of one layer (0..31).
+    static constexpr int LayerBit(int layer) { return int(1u << (layer & 31)); }
 
     Camera() = default;
     ~Camera() override;

@@ -21,6 +21,7 @@ struct RenderSystem::Item {
     Matrix4 model;
     Vector3 centre;
     float radius;
+    int layerBit;  // the object's layer as a culling-mask bit
     bool castShadows;
     bool isStatic;
 };
@@ -87,27 +88,28 @@ void RenderSystem::GatherItems() {
     items_.clear();
     if (bounds_.size() > 4096) bounds_.clear();  // meshes made and dropped over a long run
     auto add = [&](const MeshRef& mesh, const MaterialRef& material, const Matrix4& model,
-                   bool castShadows, bool isStatic) {
+                   int layerBit, bool castShadows, bool isStatic) {
         if (!mesh || !material || mesh->indices.empty()) return;
         const Bounds& b = BoundsOf(mesh);
         float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                 glm::length(Vector3(model[2]))});
         items_.push_back({material.get(), mesh.get(), &mesh, &material, model,
                           Vector3(model * Vector4(b.center, 1)), glm::length(b.extents) * scale,
-                          castShadows, isStatic});
+                          layerBit, castShadows, isStatic});
     };
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
         const Matrix4 world = r->transform().localToWorldMatrix();
+        const int layerBit = Camera::LayerBit(r->gameObject().layer);
         if (!r->hasParts_) {
-            add(r->mesh, r->material, world, r->castShadows, r->isStatic);
+            add(r->mesh, r->material, world, layerBit, r->castShadows, r->isStatic);
             continue;
         }
         auto* figure = static_cast<SkinnedMeshRenderer*>(r);
         for (const SkinnedMeshRenderer::Part& part : figure->parts) {
             if (part.bone < 0 || part.bone >= static_cast<int>(figure->bones.size())) continue;
             add(part.mesh, part.material ? part.material : r->material,
-                world * figure->bones[part.bone] * part.offset, r->castShadows, false);
+                world * figure->bones[part.bone] * part.offset, layerBit, r->castShadows, false);
         }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -118,11 +120,12 @@ void RenderSystem::GatherItems() {
 
 std::pair<uint32_t, uint32_t> RenderSystem::AddBatches(RenderFrame& frame,
                                                        const Matrix4& viewProjection,
-                                                       Casters which) {
+                                                       int cullingMask, Casters which) {
     const Frustum frustum(viewProjection);
     const auto first = static_cast<uint32_t>(frame.batches.size());
     const Item* open = nullptr;
     for (const Item& item : items_) {
+        if (!(item.layerBit & cullingMask)) continue;
         if (which != Casters::All) {
             if (!item.castShadows || (*item.material)->unlit) continue;
             if (item.isStatic != (which == Casters::Static)) continue;
@@ -139,8 +142,8 @@ std::pair<uint32_t, uint32_t> RenderSystem::AddBatches(RenderFrame& frame,
     return {first, static_cast<uint32_t>(frame.batches.size()) - first};
 }
 
-void RenderSystem::AddParticles(RenderFrame& frame, RenderPass& pass,
-                                const Matrix4& viewProjection) {
+void RenderSystem::AddParticles(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection,
+                                int cullingMask) {
     const Frustum frustum(viewProjection);
     pass.firstParticleBatch = static_cast<uint32_t>(frame.particleBatches.size());
     // Blended particles first, then the glowing ones over them.
@@ -148,6 +151,7 @@ void RenderSystem::AddParticles(RenderFrame& frame, RenderPass& pass,
         ParticleBatch batch{additive, static_cast<uint32_t>(frame.particles.size()), 0};
         for (ParticleSystem* system : ParticleSystem::enabledSystems()) {
             if (system->additive != additive || !system->isActiveAndEnabled()) continue;
+            if (!(Camera::LayerBit(system->gameObject().layer) & cullingMask)) continue;
             for (const ParticleSystem::Particle& p : system->particles()) {
                 float size = system->SizeOf(p);
                 if (!frustum.Touches(p.position, size)) continue;
@@ -191,19 +195,21 @@ void RenderSystem::AddShadowPass(RenderFrame& frame, const Camera& focusCamera) 
     pass.drawSky = false;
     frame.lighting.shadows = true;
     frame.lighting.shadowViewProjection = projection * view;
+    // The shadows the main view shows: cast by what it draws.
+    const int mask = focusCamera.cullingMask;
     size_t statics = 0;
     for (const Item& item : items_) statics += item.isStatic;
     const StaticShadowKey key{
-        dir, {f.x, f.y, depthCentre}, half, MeshRenderer::staticVersion(), statics};
+        dir, {f.x, f.y, depthCentre}, half, MeshRenderer::staticVersion(), statics, mask};
     pass.redrawStatic = !staticShadowValid_ || !(key == staticShadow_);
     if (pass.redrawStatic) {
         std::tie(pass.firstStaticBatch, pass.staticBatchCount) =
-            AddBatches(frame, projection * view, Casters::Static);
+            AddBatches(frame, projection * view, mask, Casters::Static);
         staticShadow_ = key;
         staticShadowValid_ = true;
     }
     std::tie(pass.firstBatch, pass.batchCount) =
-        AddBatches(frame, projection * view, Casters::Moving);
+        AddBatches(frame, projection * view, mask, Casters::Moving);
     frame.passes.push_back(pass);
 }
 
@@ -228,8 +234,9 @@ void RenderSystem::AddScenePass(RenderFrame& frame, const Camera& camera, bool o
     pass.receiveShadows = camera.drawShadows && frame.lighting.shadows;
     pass.drawOverlay = overlayHere;
     const Matrix4 viewProjection = pass.projection * pass.view;
-    std::tie(pass.firstBatch, pass.batchCount) = AddBatches(frame, viewProjection, Casters::All);
-    AddParticles(frame, pass, viewProjection);
+    std::tie(pass.firstBatch, pass.batchCount) =
+        AddBatches(frame, viewProjection, camera.cullingMask, Casters::All);
+    AddParticles(frame, pass, viewProjection, camera.cullingMask);
     frame.passes.push_back(pass);
 }
 

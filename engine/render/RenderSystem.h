@@ -5,8 +5,10 @@
 // Passes, in order: the sun's shadow map (when the sun casts shadows and a
 // main camera exists), the cameras with a target texture, then the cameras
 // on the screen (lowest depth first), the overlay over the last of them.
-// Each pass draws only what lies in its view, and renderers sharing a mesh
-// and a material become one batch (one draw call with many instances).
+// Each pass draws only what lies in its view and on its camera's layers
+// (Camera::cullingMask; the shadow pass takes the main camera's), and
+// renderers sharing a mesh and a material become one batch (one draw call
+// with many instances).
 //
 // Headless it runs with the null backend, or not at all: nothing creates it
 // unless a window (or a test) asks for it.
@@ -67,11 +69,13 @@ private:
     void AddShadowPass(RenderFrame& frame, const Camera& focus);
     /// Which items a list of batches takes.
     enum class Casters { All, Static, Moving };
-    /// Appends the batches of the items inside `viewProjection`'s view (only
-    /// shadow casters unless `which` is All); returns the first and the count.
+    /// Appends the batches of the items inside `viewProjection`'s view on the
+    /// layers of `cullingMask` (only shadow casters unless `which` is All);
+    /// returns the first and the count.
     std::pair<uint32_t, uint32_t> AddBatches(RenderFrame& frame, const Matrix4& viewProjection,
-                                             Casters which);
-    void AddParticles(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection);
+                                             int cullingMask, Casters which);
+    void AddParticles(RenderFrame& frame, RenderPass& pass, const Matrix4& viewProjection,
+                      int cullingMask);
     const Bounds& BoundsOf(const MeshRef& mesh);
 
     /// What the cached static shadow map was drawn for.
@@ -81,6 +85,7 @@ private:
         float half = 0;
         uint64_t version = ~0ull;
         size_t count = 0;
+        int cullingMask = 0;
         bool operator==(const StaticShadowKey&) const = default;
     };
 

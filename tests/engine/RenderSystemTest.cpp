@@ -223,6 +223,54 @@ TEST_F(RenderSystemTest, ATargetCameraDrawsOnlyEveryFewFramesWhenAskedTo) {
     for (int i = 0; i < 3; ++i) EXPECT_GE(Frame().passes.size(), 2u);
 }
 
+TEST_F(RenderSystemTest, EachCameraDrawsOnlyTheLayersOfItsCullingMask) {
+    constexpr int kRadarLayer = 8;
+    Camera* screen = AddCamera("Main", {0, 0, -10});
+    Camera* radar = AddCamera("Radar", {0, 0, -10}, "Untagged");
+    radar->targetTexture = MakeRenderTarget("Radar", 64, 64);
+    AddBox({0, 0, 0}, red);
+    AddBox({1, 0, 0}, blue)->gameObject().layer = kRadarLayer;
+    GameObject* sparks = CreateGameObject("Sparks");
+    sparks->layer = kRadarLayer;
+    sparks->AddComponent<ParticleSystem>()->burst = 4;
+    Frames(1);
+    auto particles = [&](const RenderPass& pass) {
+        uint32_t n = 0;
+        for (uint32_t b = 0; b < pass.particleBatchCount; ++b)
+            n += frame.particleBatches[pass.firstParticleBatch + b].count;
+        return n;
+    };
+
+    // By default every camera draws every layer.
+    const RenderFrame& all = Frame();
+    ASSERT_EQ(all.passes.size(), 2u);
+    for (const RenderPass& pass : all.passes) {
+        EXPECT_EQ(Instances(all, pass, red), 1);
+        EXPECT_EQ(Instances(all, pass, blue), 1);
+        EXPECT_EQ(particles(pass), 4u);
+    }
+
+    // The screen leaves the radar's layer out; the radar draws only that one.
+    screen->cullingMask = Camera::kEverythingMask & ~Camera::LayerBit(kRadarLayer);
+    radar->cullingMask = Camera::LayerBit(kRadarLayer);
+    const RenderFrame& split = Frame();
+    const RenderPass& onRadar = split.passes[0];
+    const RenderPass& onScreen = split.passes[1];
+    EXPECT_EQ(Instances(split, onScreen, red), 1);
+    EXPECT_EQ(Instances(split, onScreen, blue), 0);
+    EXPECT_EQ(particles(onScreen), 0u);
+    EXPECT_EQ(Instances(split, onRadar, red), 0);
+    EXPECT_EQ(Instances(split, onRadar, blue), 1);
+    EXPECT_EQ(particles(onRadar), 4u);
+
+    // The sun's shadows are cast by what the main camera draws.
+    CreateGameObject("Sun")->AddComponent<Light>()->transform().SetRotation(Euler(60, 0, 0));
+    const RenderFrame& lit = Frame();
+    ASSERT_EQ(lit.passes.front().kind, PassKind::Shadow);
+    EXPECT_EQ(Instances(lit, lit.passes.front(), red), 1);
+    EXPECT_EQ(Instances(lit, lit.passes.front(), blue), 0);
+}
+
 TEST_F(RenderSystemTest, WithoutACameraTheScreenIsClearedAndTheOverlayStillDrawn) {
     AddBox({0, 0, 0}, red);
     Renderer().overlay().AddQuad({10, 10, 100, 20}, {1, 1, 1, 1});
@@ -304,6 +352,23 @@ TEST_F(RenderSystemTest, CameraProjectsRightUpAndAheadOntoTheScreen) {
     EXPECT_NEAR(s.y, 360, 0.5f);
     EXPECT_NEAR(s.z, 10, 1e-3f);
     EXPECT_LT(camera->WorldToScreenPoint({-10, 0, 0}).z, 0);  // behind
+}
+
+TEST_F(RenderSystemTest, AnOrthographicCameraShowsSizesWhateverTheDistance) {
+    Camera* camera = AddCamera("Camera", {0, 0, 0});
+    camera->orthographic = true;
+    camera->orthographicSize = 20;  // 40 units from the bottom edge to the top
+    for (float ahead : {10.0f, 100.0f}) {
+        EXPECT_NEAR(camera->WorldToScreenPoint({0, 20, ahead}).y, 720, 0.5f) << ahead;
+        EXPECT_NEAR(camera->WorldToScreenPoint({-20 * 1280.0f / 720, 0, ahead}).x, 0, 0.5f)
+            << ahead;
+        EXPECT_NEAR(camera->WorldToScreenPoint({0, 0, ahead}).z, ahead, 1e-3f);
+    }
+    // What lies off the sides of its box is not drawn, whatever the distance.
+    AddBox({0, 0, 50}, red);
+    AddBox({30 * 1280.0f / 720, 0, 50}, blue);
+    EXPECT_EQ(ScreenInstances(red), 1);
+    EXPECT_EQ(ScreenInstances(blue), 0);
 }
 
 TEST_F(RenderSystemTest, MainCameraIsTheEnabledOneTaggedMainCamera) {

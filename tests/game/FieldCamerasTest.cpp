@@ -1,13 +1,17 @@
 // The play scene's cameras and maps as the scene builds them.
 #include "FieldFixture.h"
+#include "content/FieldCameras.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/SimpleAutoCam.h"
 #include "game/cameras/SimpleFinishCam.h"
 #include "game/cameras/SimpleProtectCameraFromWallClip.h"
 #include "game/minimap/MapView.h"
+#include "game/minimap/MiniMapArrow.h"
 
 namespace dash {
 namespace {
@@ -75,6 +79,45 @@ TEST_F(FieldTest, CrystalsOfTheStartHaveMarkersUnderTheRunnersMarker) {
     GameObject* map = Find("ImageMap");
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->transform().children().back()->gameObject().name, "MarkerPlayer");
+}
+
+TEST_F(FieldTest, ChasersAndCrystalsCarryMarksThatOnlyTheRadarDraws) {
+    LoadField();
+    SkipStart();
+    const std::vector<GameObject*> chasers = FindGameObjectsWithTag("Hunter");
+    const std::vector<GameObject*> crystals = FindGameObjectsWithTag("Crystal");
+    ASSERT_FALSE(chasers.empty());
+    ASSERT_FALSE(crystals.empty());
+    auto markOf = [](GameObject* owner, const char* name) -> MeshRenderer* {
+        for (Transform* child : owner->transform().children())
+            if (child->gameObject().name == name)
+                return child->gameObject().GetComponent<MeshRenderer>();
+        return nullptr;
+    };
+    for (GameObject* chaser : chasers) ASSERT_NE(markOf(chaser, "RadarMark"), nullptr);
+    for (GameObject* crystal : crystals) {
+        MeshRenderer* arrow = markOf(crystal, "RadarArrow");
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_NE(arrow->gameObject().GetComponent<MiniMapArrow>(), nullptr);
+    }
+    // Drawn by the radar, left out by the chase camera (the radar draws
+    // every third frame: three frames hold one radar pass).
+    const MaterialRef chaserMark = markOf(chasers[0], "RadarMark")->material;
+    int onRadar = 0, onScreen = 0, radarPasses = 0;
+    RenderFrame frame;
+    for (int i = 0; i < 3; ++i) {
+        engine.System<RenderSystem>().BuildFrame(frame);
+        for (const RenderPass& pass : frame.passes) {
+            if (pass.kind != PassKind::Scene) continue;
+            radarPasses += pass.target == RadarPicture();
+            for (uint32_t b = pass.firstBatch; b < pass.firstBatch + pass.batchCount; ++b)
+                if (frame.batches[b].material == chaserMark)
+                    (pass.target ? onRadar : onScreen) += frame.batches[b].instanceCount;
+        }
+    }
+    EXPECT_EQ(radarPasses, 1);
+    EXPECT_GT(onRadar, 0);
+    EXPECT_EQ(onScreen, 0);
 }
 
 TEST_F(FieldTest, KeyFStartsTheClosingShot) {
