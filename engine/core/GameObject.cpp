@@ -73,10 +73,22 @@ void Transform::Rotate(const Vector3& eulerDegrees) {
     SetLocalRotation(localRotation_ * Euler(eulerDegrees));
 }
 
+void Transform::CountWatches(Transform* from, uint32_t n, bool add) {
+    for (Transform* t = from; t; t = t->parent_) t->watchedBelow_ += add ? n : 0u - n;
+}
+
 void Transform::Unlink() {
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) {
+        std::erase(parent_->children_, this);
+        CountWatches(parent_, watchedBelow_, false);
+        if (watchedBelow_) ++watchedChanges_;
+    }
     parent_ = nullptr;
-    for (Transform* child : children_) child->parent_ = nullptr;
+    for (Transform* child : children_) {
+        child->parent_ = nullptr;
+        watchedBelow_ -= child->watchedBelow_;
+        if (child->watchedBelow_) ++watchedChanges_;
+    }
     children_.clear();
 }
 
@@ -139,7 +151,10 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     } else if (scene) {
         scene->RemoveRoot(gameObject_);
     }
+    // The watches below move along (Touch below reports the move).
+    CountWatches(parent_, watchedBelow_, false);
     parent_ = parent;
+    CountWatches(parent_, watchedBelow_, true);
     if (parent_) {
         parent_->children_.push_back(this);
         Scene* target = parent_->gameObject().scene();

@@ -124,11 +124,25 @@ public:
     /// Incremented whenever this transform's local placement changes.
     uint64_t version() const { return version_; }
 
+    /// A service that keeps its own copy of where this transform is (the physics
+    /// world's placed colliders) watches it; each AddWatch needs its RemoveWatch.
+    void AddWatch() { CountWatches(this, 1, true); }
+    void RemoveWatch() { CountWatches(this, 1, false); }
+    /// Changes whenever a watched transform may have moved in the world: its own
+    /// placement or a parent's changed, or it or a parent was re-parented or
+    /// orphaned. While it stays the same, no watched transform has moved.
+    static uint64_t watchedChanges() { return watchedChanges_; }
+
 private:
     friend class GameObject;  // cuts the links of an object that goes
-    void Touch() { ++version_; }
+    void Touch() {
+        ++version_;
+        if (watchedBelow_) ++watchedChanges_;
+    }
     /// Leaves the parent's children and orphans the own children.
     void Unlink();
+    /// Adds `n` watches to (or takes them from) `from` and each of its parents.
+    static void CountWatches(Transform* from, uint32_t n, bool add);
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -137,6 +151,8 @@ private:
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 0;
+    uint32_t watchedBelow_ = 0;  // watches on this transform and its descendants
+    static inline uint64_t watchedChanges_ = 0;
 };
 
 /// The frame hooks a class may override; only those are called on it.

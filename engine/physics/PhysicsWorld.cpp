@@ -306,6 +306,7 @@ void PhysicsWorld::PlaceObject(ColliderProxy& p, Rigidbody* attached) {
     }
     p.watchIndex = watched.size();
     watched.push_back({&c.transform(), ChainStamp(c.transform()), &p});
+    c.transform().AddWatch();
     ++insertsSinceOptimize;
 }
 
@@ -319,6 +320,7 @@ void PhysicsWorld::RemoveObject(ColliderProxy& p) {
     grid.Remove(p);
     if (p.object) {
         world.removeCollisionObject(p.object.get());
+        watched[p.watchIndex].transform->RemoveWatch();
         SwapAndPop(watched, p.watchIndex,
                    [](Watch& moved, size_t i) { moved.proxy->watchIndex = i; });
     }
@@ -555,6 +557,29 @@ void PhysicsWorld::CopyMovers() {
 
 void PhysicsWorld::SyncTransforms(bool stepFollows) {
     ++moversVersion;
+    // A city's colliders stand still: their stamps are read only after a watched
+    // transform may have moved.
+    if (Transform::watchedChanges() != watchedChangesSeen) {
+        watchedChangesSeen = Transform::watchedChanges();
+        SyncWatched(stepFollows);
+    }
+    for (auto& proxy : bodies) {
+        BodyProxy& b = *proxy;
+        const Transform& t = b.rigidbody->transform();
+        uint64_t stamp = ChainStamp(t);
+        if (stamp == b.stamp) continue;
+        b.stamp = stamp;
+        btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+        b.body->setWorldTransform(pose);
+        // Dynamic bodies are teleported; kinematic ones sweep, so they push.
+        if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+        if (!b.inWorld || stepFollows) continue;  // woken: the step refreshes its bounds
+        world.updateSingleAabb(b.body.get());
+    }
+}
+
+void PhysicsWorld::SyncWatched(bool stepFollows) {
     // By index: a rescaled collider is placed again, which reorders the list.
     for (size_t i = 0; i < watched.size(); ++i) {
         Watch& w = watched[i];
@@ -576,20 +601,6 @@ void PhysicsWorld::SyncTransforms(bool stepFollows) {
         if (p.riding && stepFollows) continue;
         world.updateSingleAabb(p.object.get());
         if (!p.riding) grid.Update(p);
-    }
-    for (auto& proxy : bodies) {
-        BodyProxy& b = *proxy;
-        const Transform& t = b.rigidbody->transform();
-        uint64_t stamp = ChainStamp(t);
-        if (stamp == b.stamp) continue;
-        b.stamp = stamp;
-        btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
-        b.body->setWorldTransform(pose);
-        // Dynamic bodies are teleported; kinematic ones sweep, so they push.
-        if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
-        b.body->activate(true);
-        if (!b.inWorld || stepFollows) continue;  // woken: the step refreshes its bounds
-        world.updateSingleAabb(b.body.get());
     }
 }
 

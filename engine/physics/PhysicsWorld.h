@@ -156,13 +156,15 @@ struct PhysicsWorld {
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     /// Colliders placed as their own objects, with the transform stamp last pushed:
-    /// kept compact because every step checks them.
+    /// kept compact because every step checks them (when a watched transform may
+    /// have moved: see Transform::watchedChanges).
     struct Watch {
-        const Transform* transform;
+        Transform* transform;
         uint64_t stamp;
         ColliderProxy* proxy;
     };
     std::vector<Watch> watched;
+    uint64_t watchedChangesSeen = ~0ull;  // Transform::watchedChanges() at the last check
     /// The static ones (every placed collider but the triggers riding on bodies), for
     /// short queries; the riders are listed apart.
     QueryGrid grid;
@@ -197,6 +199,8 @@ private:
     void RemoveObject(ColliderProxy& p);
     bool BuildShape(ColliderProxy& p, const Vector3& scale);
     void RebuildBody(BodyProxy& b);
+    /// The watched colliders' part of SyncTransforms.
+    void SyncWatched(bool stepFollows);
     void SweepFastBodies(float dt);
     void RemoveBodyFromWorld(BodyProxy& b);
     void AddBodyToWorld(BodyProxy& b);
