@@ -31,7 +31,11 @@ Engine::~Engine() {
     SceneManager::Shutdown();
     // Systems go last: components' OnDestroy may still reach them.
     order_.clear();
-    while (!systems_.empty()) systems_.pop_back();
+    while (!systems_.empty()) {
+        // Out of reach before it goes, as if it had never been made.
+        bySlot_[systems_.back().slot] = nullptr;
+        systems_.pop_back();
+    }
     gEngine = nullptr;
 }
 
@@ -44,10 +48,17 @@ bool Engine::Exists() {
     return gEngine != nullptr;
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s) {
+size_t detail::NextSystemSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+void Engine::AddSystem(size_t slot, std::unique_ptr<EngineSystem> s) {
     // Appended, never moved: a system made during a step joins the steps in
     // priority order from the next step on (RefreshOrder).
-    systems_.push_back(Entry{type, std::move(s)});
+    if (slot >= bySlot_.size()) bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = s.get();
+    systems_.push_back(Entry{slot, std::move(s)});
     orderDirty_ = true;
 }
 

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -44,6 +43,16 @@ public:
     virtual void OnSceneUnloading(Scene& scene) {}
 };
 
+namespace detail {
+/// A number of its own for each system type, handed out on first use.
+size_t NextSystemSlot();
+template <class S>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 struct EngineConfig {
     uint64_t seed = 12345;  ///< seed of the random source
     float fixedDeltaTime = 0.02f;
@@ -62,18 +71,17 @@ public:
     /// The system of type S, created on first use.
     template <class S>
     S& System() {
-        for (auto& e : systems_)
-            if (e.type == typeid(S)) return static_cast<S&>(*e.system);
+        if (S* found = FindSystem<S>()) return *found;
         auto s = std::make_unique<S>();
         S& ref = *s;
-        AddSystem(typeid(S), std::move(s));
+        AddSystem(detail::SystemSlot<S>(), std::move(s));
         return ref;
     }
+    /// Looked up by the type's slot: components ask for their systems every frame.
     template <class S>
     S* FindSystem() const {
-        for (auto& e : systems_)
-            if (e.type == typeid(S)) return static_cast<S*>(e.system.get());
-        return nullptr;
+        const size_t slot = detail::SystemSlot<S>();
+        return slot < bySlot_.size() ? static_cast<S*>(bySlot_[slot]) : nullptr;
     }
 
     /// Runs one frame of `unscaledDt` seconds of real time.
@@ -85,10 +93,10 @@ public:
 
 private:
     struct Entry {
-        std::type_index type;
+        size_t slot;
         std::unique_ptr<EngineSystem> system;
     };
-    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> s);
+    void AddSystem(size_t slot, std::unique_ptr<EngineSystem> s);
     void RefreshOrder();
     /// Every system in priority order, outside the frame's steps.
     void ForEachSystem(const std::function<void(EngineSystem&)>& fn);
@@ -96,6 +104,7 @@ private:
     EngineConfig config_;
     std::unique_ptr<Lifecycle> lifecycle_;  // outlives the scenes' objects
     std::vector<Entry> systems_;            // in creation order; entries never move
+    std::vector<EngineSystem*> bySlot_;     // the systems by their type's slot (or null)
     std::vector<EngineSystem*> order_;      // by priority, rebuilt when a system is added
     bool orderDirty_ = false;
 };

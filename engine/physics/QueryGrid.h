@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dash {
@@ -48,11 +49,11 @@ public:
         const int z0 = CellOf(lo.z()), z1 = CellOf(hi.z());
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x) {
-                auto it = cells_.find(Key(x, z));
-                if (it == cells_.end()) continue;
+                const Cell* cell = Find(x, z);
+                if (!cell) continue;
                 // The bounds sit in the cell: most entries are turned away without a look
                 // at their objects.
-                for (const Entry& e : it->second) {
+                for (const Entry& e : *cell) {
                     if (e.min.x() > hi.x() || e.max.x() < lo.x() || e.min.z() > hi.z() ||
                         e.max.z() < lo.z() || e.min.y() > hi.y() || e.max.y() < lo.y())
                         continue;
@@ -68,18 +69,44 @@ public:
     size_t largeCount() const { return large_.size(); }
 
 private:
+    /// The window of cells kept side by side grows to at most this many cells; cells
+    /// beyond it (far-flung colliders) are kept in a map.
+    static constexpr int64_t kMaxWindowCells = 256 * 256;
+
+    struct Entry {
+        btVector3 min, max;
+        ColliderProxy* proxy;
+    };
+    using Cell = std::vector<Entry>;
+
     static int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
     static int64_t Key(int x, int z) {
         return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z);
     }
     static btCollisionObject* ObjectOf(ColliderProxy& p);
     int NextStamp();
+    bool InWindow(int x, int z) const {
+        return x >= windowX_ && x < windowX_ + windowWidth_ && z >= windowZ_ &&
+               z < windowZ_ + windowDepth_;
+    }
+    /// The cell at (x, z), or null when there is none.
+    const Cell* Find(int x, int z) const {
+        if (InWindow(x, z))
+            return &window_[static_cast<size_t>(z - windowZ_) * windowWidth_ + (x - windowX_)];
+        if (outside_.empty()) return nullptr;
+        auto it = outside_.find(Key(x, z));
+        return it == outside_.end() ? nullptr : &it->second;
+    }
+    Cell* Find(int x, int z) { return const_cast<Cell*>(std::as_const(*this).Find(x, z)); }
+    /// The cell at (x, z), made when there is none.
+    Cell& Get(int x, int z);
+    /// Widens the window to take in cells x0..x1, z0..z1 when it can.
+    void Grow(int x0, int z0, int x1, int z1);
 
-    struct Entry {
-        btVector3 min, max;
-        ColliderProxy* proxy;
-    };
-    std::unordered_map<int64_t, std::vector<Entry>> cells_;
+    // The window: windowWidth_ x windowDepth_ cells from (windowX_, windowZ_), row by row.
+    std::vector<Cell> window_;
+    int windowX_ = 0, windowZ_ = 0, windowWidth_ = 0, windowDepth_ = 0;
+    std::unordered_map<int64_t, Cell> outside_;
     std::vector<ColliderProxy*> large_;
     size_t binned_ = 0;
     int stamp_ = 0;
