@@ -1,9 +1,12 @@
 #include "content/FieldCameras.h"
 
+#include "content/HudArt.h"
 #include "content/RadarMarks.h"
 #include "content/UiBuilder.h"
+#include "content/cities/CityMap.h"
 #include "content/sounds/SoundBank.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
 #include "game/cameras/CameraController.h"
@@ -14,6 +17,7 @@
 #include "game/cameras/TurnDotTypeChanger.h"
 #include "game/minimap/MapView.h"
 #include "game/minimap/MiniMapCamera.h"
+#include "game/world/AppChanger.h"
 
 namespace dash {
 
@@ -21,7 +25,29 @@ namespace {
 
 constexpr float kPivotHeight = 1.8f;  // the pivot at the runner's head
 constexpr float kCameraDistance = 6;  // near setting; far doubles it
-constexpr float kMarkerSize = 6;      // pixels, on the 100-pixel map
+// The map image keeps the map view's 100-unit square and is drawn this
+// much larger: a marker's anchored position stays the projection's.
+constexpr float kMapScale = 1.8f;
+// Screen pixels: placed under the map keeping their place in the world, item
+// markers keep their own size whatever the map's scale.
+constexpr float kMarkerSize = 7;
+constexpr float kPlayerMarkerSize = 7;
+
+/// Lays the current city's picture on the map image once the edition setup
+/// has loaded the city (it does so while the scene is built).
+class CityMapPicture : public Component {
+public:
+    void Start() override {
+        auto* image = gameObject().GetComponent<Image>();
+        const AppChanger* edition = FindObjectOfType<AppChanger>();
+        if (!image || !edition || edition->edition().empty()) {
+            Log::Info("CityMapPicture: no city loaded; the map stays plain");
+            return;
+        }
+        image->texture = CityMapTextureFor(edition->edition());
+        image->color = {1, 1, 1, 0.92f};
+    }
+};
 
 TemplateRef MarkerTemplate(const char* name, const char* tag, Color color) {
     return std::make_shared<ObjectTemplate>(
@@ -31,6 +57,7 @@ TemplateRef MarkerTemplate(const char* name, const char* tag, Color color) {
                            auto* rt = o.AddComponent<RectTransform>();
                            rt->sizeDelta = {kMarkerSize, kMarkerSize};
                            auto* image = o.AddComponent<Image>();
+                           image->texture = DiscTexture();
                            image->color = color;
                            image->raycastTarget = false;
                        }});
@@ -94,15 +121,30 @@ void BuildRadar(Scene& scene) {
 void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {
     const Vector2 topRight{1, 1}, bottomRight{1, 0}, centre{0.5f, 0.5f};
 
-    // The map: 100 pixels square, so that the city's rectangle fills it.
-    GameObject* map = ui::AddRect(scene, canvas, "ImageMap", topRight, {-80, -80}, {100, 100});
+    // The map: the map view's 100-unit square, which the city's rectangle
+    // fills, shown 180 pixels large in the top right corner.
+    const float mapPixels = MapView::kImageSize * kMapScale;
+    GameObject* map = ui::AddRect(scene, canvas, "ImageMap", topRight,
+                                  {-(mapPixels / 2 + 20), -(mapPixels / 2 + 20)},
+                                  {MapView::kImageSize, MapView::kImageSize});
+    map->transform().SetLocalScale({kMapScale, kMapScale, 1});
     auto* mapImage = map->AddComponent<Image>();
-    mapImage->color = {0.15f, 0.2f, 0.25f, 0.7f};
+    mapImage->color = {0.15f, 0.2f, 0.25f, 0.7f};  // until the city's picture is laid on
     mapImage->raycastTarget = false;
-    GameObject* player = ui::AddRect(scene, map, "MarkerPlayer", centre, {0, 0}, {8, 8});
+    map->AddComponent<CityMapPicture>();
+    GameObject* player = ui::AddRect(scene, map, "MarkerPlayer", centre, {0, 0},
+                                     {kPlayerMarkerSize, kPlayerMarkerSize});
     auto* playerImage = player->AddComponent<Image>();
+    playerImage->texture = DiscTexture();
     playerImage->color = {1, 0.9f, 0.2f, 1};
     playerImage->raycastTarget = false;
+    // A dark rim, so that the runner's dot stands out on light roofs.
+    GameObject* rim = ui::AddRect(scene, player, "MarkerPlayerRim", centre, {0, 0},
+                                  {kPlayerMarkerSize, kPlayerMarkerSize});
+    auto* rimImage = rim->AddComponent<Image>();
+    rimImage->texture = RingTexture();
+    rimImage->color = {0.1f, 0.08f, 0.02f, 1};
+    rimImage->raycastTarget = false;
     auto* view = map->AddComponent<MapView>();
     view->imageMap = map;
     view->markerPlayer = playerImage;
@@ -119,8 +161,8 @@ void BuildCameraHud(Scene& scene, GameObject* canvas, GameObject* controls) {
     });
 
     // The chase camera's turning rule, under the map.
-    GameObject* rule =
-        ui::AddRect(scene, canvas, "DropdownTurnDotType", topRight, {-80, -152}, {140, 32});
+    GameObject* rule = ui::AddRect(scene, canvas, "DropdownTurnDotType", topRight,
+                                   {-(mapPixels / 2 + 20), -(mapPixels + 48)}, {140, 32});
     rule->AddComponent<Image>()->color = {1, 1, 1, 0.5f};
     auto* list = rule->AddComponent<Dropdown>();
     list->options = {"Standard", "Forward", "Side"};

@@ -37,6 +37,9 @@ MaterialRef UnlitMaterial(const char* name, Color color) {
 GameObject* AddChaserRadarMark(GameObject& chaser) {
     static const MeshRef disc = CylinderMesh(0.5f, 1, 16);
     static const MaterialRef red = UnlitMaterial("RadarChaser", {0.95f, 0.12f, 0.1f, 1});
+    static const MaterialRef white = UnlitMaterial("RadarChaserRim", {1, 1, 1, 1});
+    // A white rim under the red: red roofs (Torsk's brick) would swallow a bare red disc.
+    AddMark(chaser, "RadarMarkRim", disc, white, 6.6f, kChaserMarkHeight - 2 * kMarkThickness);
     return AddMark(chaser, "RadarMark", disc, red, 5, kChaserMarkHeight);
 }
 

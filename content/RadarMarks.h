@@ -18,7 +18,8 @@ inline constexpr int kRadarLayer = 8;
 inline constexpr float kChaserMarkHeight = 30;
 inline constexpr float kCrystalArrowHeight = 1.5f;
 
-/// Adds the child "RadarMark" (a red disc 5 units across) to a chaser.
+/// Adds the child "RadarMark" (a red disc 5 units across) and its white rim
+/// "RadarMarkRim" under it to a chaser.
 GameObject* AddChaserRadarMark(GameObject& chaser);
 /// Adds the child "RadarArrow" (a cyan hexagon 4 units across, with a
 /// MiniMapArrow) to a crystal.

@@ -7,8 +7,8 @@
 namespace dash {
 
 namespace {
-// The map rectangle: x -340..0, z -280..0, shown on a 100-unit square.
-constexpr float kMapWidth = 340, kMapDepth = 280, kImageSize = 100;
+// The map rectangle: x -340..0, z -280..0, shown on the image's square.
+constexpr float kMapWidth = 340, kMapDepth = 280;
 }  // namespace
 
 Vector2 MapView::MapPosition(const Vector3& world) {

@@ -30,6 +30,8 @@ public:
         {{"MarkerCrystal", "Crystal"}, {"MarkerHeart", "Heart"}}};
     static constexpr double kDelaySeconds = 1;  ///< from the start to the markers
     static constexpr double kMarkerWait = 0.1;  ///< from the request to the placing
+    /// The map image's side in anchored units: MapPosition spans -50..+50.
+    static constexpr float kImageSize = 100;
 
     Handle<GameObject> imageMap;             ///< the map image; item markers go below it
     Handle<Image> markerPlayer;              ///< the runner's marker, a child of the map image

@@ -1,10 +1,12 @@
 // The play scene's cameras and maps as the scene builds them.
 #include "FieldFixture.h"
 #include "content/FieldCameras.h"
+#include "content/cities/CityMap.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/cameras/CameraController.h"
 #include "game/cameras/SimpleAutoCam.h"
@@ -68,6 +70,35 @@ TEST_F(FieldTest, TurningRuleListShowsTheChaseCamerasRule) {
     EXPECT_EQ(list->value(), static_cast<int>(SimpleAutoCam::TurnDotType::Forward));
     list->SetValue(2);
     EXPECT_EQ(FindObjectOfType<SimpleAutoCam>()->m_TurnDotType, SimpleAutoCam::TurnDotType::Side);
+}
+
+TEST_F(FieldTest, MapShowsTheCitysPictureLargerWithTheProjectionsCornersOnItsCorners) {
+    LoadField();
+    GameObject* map = Find("ImageMap");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetComponent<Image>()->texture, CityMapTextureFor("Velda"));
+    const ScreenRect shown = map->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GT(shown.width, 1.5f * MapView::kImageSize);
+    EXPECT_FLOAT_EQ(shown.width, shown.height);
+    EXPECT_LE(shown.x + shown.width, 1280);
+    EXPECT_LE(shown.y + shown.height, 720);
+    // Under the map, clear of it: the turning-rule list.
+    const ScreenRect list =
+        Find("DropdownTurnDotType")->GetComponent<RectTransform>()->screenRect();
+    EXPECT_LT(list.y + list.height, shown.y);
+
+    // The world's corner (0, 0) shows at the picture's top-left corner, the
+    // opposite one (-340, -280) at its bottom-right corner.
+    Transform& runner = game().Player()->transform();
+    const Transform& marker = Find("MarkerPlayer")->transform();
+    runner.SetPosition({0, 1, -280});
+    Frames(1);
+    EXPECT_NEAR(marker.position().x, shown.x, 0.01f);
+    EXPECT_NEAR(marker.position().y, shown.y + shown.height, 0.01f);
+    runner.SetPosition({-340, 1, 0});
+    Frames(1);
+    EXPECT_NEAR(marker.position().x, shown.x + shown.width, 0.01f);
+    EXPECT_NEAR(marker.position().y, shown.y, 0.01f);
 }
 
 TEST_F(FieldTest, CrystalsOfTheStartHaveMarkersUnderTheRunnersMarker) {

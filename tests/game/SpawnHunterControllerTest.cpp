@@ -102,9 +102,10 @@ TEST_F(SpawnHunterControllerTest, BringInTakesTheNearestWaypointBeyond40AcrossWh
     EXPECT_NEAR(glm::distance(h->transform().position(), r + Vector3(0, 9, 41)), 0, 1e-3f);
     EXPECT_EQ(h->transform().rotation(), kIdentity);
     // Its effect rides on it, a unit above its feet.
-    ASSERT_EQ(h->transform().childCount(), 3);  // the body, the radar's mark and the effect
-    EXPECT_NEAR(h->transform().GetChild(2)->localPosition().y, 1, 1e-4f);
-    EXPECT_EQ(h->transform().GetChild(2)->gameObject().name, "SpawnEffect");
+    // The body, the radar's mark and its rim, then the effect.
+    ASSERT_EQ(h->transform().childCount(), 4);
+    EXPECT_NEAR(h->transform().GetChild(3)->localPosition().y, 1, 1e-4f);
+    EXPECT_EQ(h->transform().GetChild(3)->gameObject().name, "SpawnEffect");
 }
 
 TEST_F(SpawnHunterControllerTest, EffectGoesThreeSecondsAfterTheBringIn) {
