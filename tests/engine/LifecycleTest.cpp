@@ -457,7 +457,7 @@ TEST_F(ActivationReentryTest, OnDisableThatSwitchesItsObjectBackOnLeavesEveryCom
         ExpectSettled(where);
         Destroy(object);
         Frames(1);
-        ExpectSettled(where);
+        EXPECT_TRUE(faults.empty()) << where;
         parts.clear();
         faults.clear();
     }
