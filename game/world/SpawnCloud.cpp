@@ -97,8 +97,9 @@ Vector3 SpawnCloud::GetNewGroundPositionAroundObject(const GameObject& obj,
     const Vector3 center = obj.transform().position();
     const float limit = distanceThreshold * distanceThreshold;
     std::vector<Vector3>& candidates = Candidates();
-    for (const Vector3& w : listWaypoint)
-        if (SqrMagnitude(w - center) < limit) candidates.push_back(w);
+    if (!nearIndex_.CollectNear(listWaypoint, center, distanceThreshold, candidates))
+        for (const Vector3& w : listWaypoint)
+            if (SqrMagnitude(w - center) < limit) candidates.push_back(w);
     if (!candidates.empty())
         return candidates[Random::Range(0, static_cast<int>(candidates.size()))];
     Log::Info("SpawnClowd:No target around object");

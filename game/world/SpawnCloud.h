@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "game/world/WaypointIndex.h"
 
 namespace dash {
 
@@ -53,6 +54,7 @@ private:
 
     double buildMs_ = 0;
     mutable std::vector<Vector3> candidates_;  // scratch of the queries
+    mutable WaypointIndex nearIndex_;          // the waypoints by cell, for the "around" query
 };
 
 }  // namespace dash
