@@ -37,6 +37,7 @@ void SpawnCloud::MakeWaypoint() {
     auto started = std::chrono::steady_clock::now();
     listWaypoint.clear();
     listWaypoint.reserve(kListRoom);
+    nearIndex_.Forget();  // the new list may sit where the old one did, at its size
     const Vector3 p = transform().position();
     const Vector3 s = transform().localScale();
     const int halfX = static_cast<int>(s.x) / 2;
@@ -96,12 +97,17 @@ Vector3 SpawnCloud::GetNewGroundPositionAroundObject(const GameObject& obj,
                                                      float distanceThreshold) const {
     const Vector3 center = obj.transform().position();
     const float limit = distanceThreshold * distanceThreshold;
-    std::vector<Vector3>& candidates = Candidates();
-    if (!nearIndex_.CollectNear(listWaypoint, center, distanceThreshold, candidates))
+    // The same pick as from the list of passing waypoints, without making the list.
+    int count = 0;
+    if (nearIndex_.MarkNear(listWaypoint, center, distanceThreshold, count)) {
+        if (count > 0) return listWaypoint[nearIndex_.TakeMarked(Random::Range(0, count))];
+    } else {
+        std::vector<Vector3>& candidates = Candidates();
         for (const Vector3& w : listWaypoint)
             if (SqrMagnitude(w - center) < limit) candidates.push_back(w);
-    if (!candidates.empty())
-        return candidates[Random::Range(0, static_cast<int>(candidates.size()))];
+        if (!candidates.empty())
+            return candidates[Random::Range(0, static_cast<int>(candidates.size()))];
+    }
     Log::Info("SpawnClowd:No target around object");
     return GetNewGroundPosition();
 }

@@ -22,6 +22,8 @@ public:
     float collisionCheckSize = 4;  ///< radius of the clearance sphere
     bool showWaypoint = false;     ///< leave a marker at every waypoint
     TemplateRef waypointPrefab;    ///< marker template
+    /// Made by MakeWaypoint. Read it freely; replacing it is noticed, but an entry
+    /// changed in place is not (the "around" query keeps an index of the list).
     std::vector<Vector3> listWaypoint;
 
     /// Before the spawners and the match controller start.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace dash {
 
@@ -20,9 +19,10 @@ int WaypointIndex::CellOf(float v) {
 }
 
 void WaypointIndex::Build(const std::vector<Vector3>& list) {
-    copy_ = list;
     built_ = true;
     usable_ = false;
+    data_ = list.data();
+    size_ = list.size();
     starts_.clear();
     order_.clear();
     if (list.empty()) return;
@@ -58,16 +58,14 @@ void WaypointIndex::Build(const std::vector<Vector3>& list) {
     std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
     for (size_t i = 0; i < list.size(); ++i)
         order_[next[cellIndex(list[i])]++] = static_cast<uint32_t>(i);
-    chosen_.assign((list.size() + 63) / 64, 0);
+    marks_.assign((list.size() + 63) / 64, 0);
     usable_ = true;
 }
 
-bool WaypointIndex::CollectNear(const std::vector<Vector3>& list, const Vector3& center,
-                                float radius, std::vector<Vector3>& out) {
-    const bool same = built_ && copy_.size() == list.size() &&
-                      (list.empty() ||
-                       std::memcmp(copy_.data(), list.data(), list.size() * sizeof(Vector3)) == 0);
-    if (!same) Build(list);
+bool WaypointIndex::MarkNear(const std::vector<Vector3>& list, const Vector3& center, float radius,
+                             int& count) {
+    count = 0;
+    if (!built_ || list.data() != data_ || list.size() != size_) Build(list);
     if (!usable_) return false;
     const float reach = std::abs(radius);
     if (!Binnable(center.x) || !Binnable(center.z) || !std::isfinite(center.y) ||
@@ -80,7 +78,6 @@ bool WaypointIndex::CollectNear(const std::vector<Vector3>& list, const Vector3&
     const int cx1 = std::min(CellOf(center.x + reach) + 1, x0_ + width_ - 1);
     const int cz0 = std::max(CellOf(center.z - reach) - 1, z0_);
     const int cz1 = std::min(CellOf(center.z + reach) + 1, z0_ + depth_ - 1);
-    bool any = false;
     for (int z = cz0; z <= cz1; ++z) {
         const size_t row = static_cast<size_t>(z - z0_) * static_cast<size_t>(width_);
         for (int x = cx0; x <= cx1; ++x) {
@@ -88,23 +85,32 @@ bool WaypointIndex::CollectNear(const std::vector<Vector3>& list, const Vector3&
             for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
                 const uint32_t i = order_[k];
                 if (SqrMagnitude(list[i] - center) < limit) {
-                    chosen_[i / 64] |= uint64_t{1} << (i % 64);
-                    any = true;
+                    marks_[i / 64] |= uint64_t{1} << (i % 64);
+                    ++count;
                 }
             }
         }
     }
-    if (!any) return true;
-    for (size_t word = 0; word < chosen_.size(); ++word) {
-        uint64_t bits = chosen_[word];
-        chosen_[word] = 0;
-        while (bits) {
-            const int bit = __builtin_ctzll(bits);
-            bits &= bits - 1;
-            out.push_back(list[word * 64 + static_cast<size_t>(bit)]);
-        }
-    }
     return true;
+}
+
+size_t WaypointIndex::TakeMarked(int n) {
+    size_t found = 0;
+    int left = n;
+    for (size_t word = 0; word < marks_.size(); ++word) {
+        uint64_t bits = marks_[word];
+        if (!bits) continue;
+        marks_[word] = 0;
+        const int here = __builtin_popcountll(bits);
+        if (left < 0 || left >= here) {
+            left -= here;
+            continue;
+        }
+        for (; left > 0; --left) bits &= bits - 1;  // drop the lower marks
+        found = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        left = -1;  // found; the words after are only cleared
+    }
+    return found;
 }
 
 }  // namespace dash

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "WorldFixture.h"
@@ -40,6 +41,26 @@ TEST_F(SpawnCloudTest, GridSamplesRowByRowOneStepShortOfTheHalf) {
         EXPECT_NEAR(cloud->listWaypoint[i].y, 0, 0.25f);  // on the navmesh over the ground
     }
     EXPECT_TRUE(Log::Contains("Waypoint Count:3"));
+}
+
+TEST_F(SpawnCloudTest, AroundQueriesFollowAListMadeAgain) {
+    LoadYard();
+    SpawnCloud* cloud = AddCloud({20, 10, 20}, {8.9f, 1, 2}, 3);
+    Frames(1);
+    ASSERT_EQ(cloud->listWaypoint.size(), 3u);
+    // Three waypoints far off, in the list's own storage; a query around them.
+    const std::vector<Vector3> far = {{-200, 0, -200}, {-190, 0, -200}, {-180, 0, -200}};
+    std::copy(far.begin(), far.end(), cloud->listWaypoint.begin());
+    GameObject* chaser = CreateGameObject("Chaser");
+    chaser->transform().SetPosition({-190, 0, -200});
+    EXPECT_NEAR(cloud->GetNewGroundPositionAroundObject(*chaser, 15).z, -200, 1e-4f);
+    // Made again: the same count, in the same storage, where the cloud is.
+    cloud->MakeWaypoint();
+    ASSERT_EQ(cloud->listWaypoint.size(), 3u);
+    chaser->transform().SetPosition({19, 0, 19});
+    Log::Clear();
+    EXPECT_NEAR(cloud->GetNewGroundPositionAroundObject(*chaser, 5).z, 19, 0.05f);
+    EXPECT_FALSE(Log::Contains("SpawnClowd"));
 }
 
 TEST_F(SpawnCloudTest, SmallScaleOrZeroHeightGivesAnEmptyList) {

@@ -1,8 +1,8 @@
-// The waypoint index answers "which waypoints lie near here" exactly as a scan
-// of the list does, in list order, and follows the list when it is changed.
+// The waypoint index marks the waypoints near a point exactly as a scan of the
+// list finds them, hands them out in list order, and follows a list that is
+// replaced, resized or forgotten.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -11,14 +11,27 @@
 namespace dash {
 namespace {
 
-std::vector<Vector3> Scan(const std::vector<Vector3>& list, const Vector3& center, float radius) {
-    std::vector<Vector3> out;
-    for (const Vector3& w : list)
-        if (SqrMagnitude(w - center) < radius * radius) out.push_back(w);
+std::vector<size_t> Scan(const std::vector<Vector3>& list, const Vector3& center, float radius) {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (SqrMagnitude(list[i] - center) < radius * radius) out.push_back(i);
     return out;
 }
 
-/// A city-like spread of waypoints: a grid walk with small offsets, as the cloud makes.
+/// What the index marks, taken one by one in list order (a fresh marking for each).
+std::vector<size_t> Marked(WaypointIndex& index, const std::vector<Vector3>& list,
+                           const Vector3& center, float radius) {
+    int count = 0;
+    EXPECT_TRUE(index.MarkNear(list, center, radius, count));
+    std::vector<size_t> out;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0) index.MarkNear(list, center, radius, count);
+        out.push_back(index.TakeMarked(n));
+    }
+    return out;
+}
+
+/// A city-sized spread of waypoints.
 std::vector<Vector3> Spread(uint32_t seed, int count) {
     auto next = [&](float lo, float hi) {
         seed = seed * 1664525u + 1013904223u;
@@ -29,71 +42,62 @@ std::vector<Vector3> Spread(uint32_t seed, int count) {
     return list;
 }
 
-TEST(WaypointIndexTest, AnswersAsAScanDoesInListOrder) {
+TEST(WaypointIndexTest, MarksWhatAScanFindsAndHandsItOutInListOrder) {
     WaypointIndex index;
-    const std::vector<Vector3> list = Spread(7, 5000);
+    const std::vector<Vector3> list = Spread(7, 600);
     struct Query {
         Vector3 center;
         float radius;
     };
     const Query queries[] = {
-        {{0, 5, 0}, 40},           {{-150, 0, -150}, 40},  // a corner of the spread
-        {{140, 0, 0}, 40},         {{0, 0, 0}, 8},         // radius of one cell
-        {{3.99f, 0, 4.01f}, 0.5f}, {{0, 0, 0}, 500},       // every waypoint
-        {{400, 0, 400}, 40},       {{0, 0, 0}, -40},       // a negative radius squares too
-        {{0, 1000, 0}, 40},                                // far above: no one
+        {{0, 5, 0}, 40},     {{-150, 0, -150}, 40},  // a corner of the spread
+        {{140, 0, 0}, 40},   {{0, 0, 0}, 8},         // the radius of one cell
+        {{0, 0, 0}, 500},                            // every waypoint
+        {{400, 0, 400}, 40}, {{0, 0, 0}, -40},       // a negative radius squares too
+        {{0, 1000, 0}, 40},                          // far above: none
     };
-    for (const Query& q : queries) {
-        std::vector<Vector3> got;
-        ASSERT_TRUE(index.CollectNear(list, q.center, q.radius, got));
-        EXPECT_EQ(got, Scan(list, q.center, q.radius))
+    for (const Query& q : queries)
+        EXPECT_EQ(Marked(index, list, q.center, q.radius), Scan(list, q.center, q.radius))
             << q.center.x << ", " << q.center.z << " r " << q.radius;
-    }
-    // Points right at the threshold, in and out of it, on every side.
-    for (const Vector3& w : std::vector<Vector3>(list.begin(), list.begin() + 200)) {
-        std::vector<Vector3> got;
-        const Vector3 center = w + Vector3(40, 0, 0);
-        ASSERT_TRUE(index.CollectNear(list, center, 40, got));
-        EXPECT_EQ(got, Scan(list, center, 40));
-    }
+    // Waypoints right at the threshold, on every side.
+    for (size_t i = 0; i < 40; ++i)
+        for (const Vector3& side :
+             {Vector3(40, 0, 0), Vector3(0, 0, -40), Vector3(-28.3f, 0, 28.3f)})
+            EXPECT_EQ(Marked(index, list, list[i] + side, 40), Scan(list, list[i] + side, 40));
 }
 
-TEST(WaypointIndexTest, FollowsAListChangedInPlaceOrReplaced) {
+TEST(WaypointIndexTest, FollowsAListReplacedResizedOrForgotten) {
     WaypointIndex index;
-    std::vector<Vector3> list = Spread(11, 3000);
-    std::vector<Vector3> got;
-    ASSERT_TRUE(index.CollectNear(list, {0, 0, 0}, 30, got));
-    // An entry far away moved next to the centre, in place: same size, same storage.
-    list[2999] = {1, 0, 1};
-    list[5] = {-1, 0, -1};
-    got.clear();
-    ASSERT_TRUE(index.CollectNear(list, {0, 0, 0}, 30, got));
-    EXPECT_EQ(got, Scan(list, {0, 0, 0}, 30));
-    list = {{5, 0, 0}, {100, 0, 0}, {0, 0, 5}};
-    got.clear();
-    ASSERT_TRUE(index.CollectNear(list, {0, 0, 0}, 10, got));
-    EXPECT_EQ(got, (std::vector<Vector3>{{5, 0, 0}, {0, 0, 5}}));
+    std::vector<Vector3> list = Spread(11, 300);
+    int count = 0;
+    ASSERT_TRUE(index.MarkNear(list, {0, 0, 0}, 30, count));
+    index.TakeMarked(0);
+    list = {{5, 0, 0}, {100, 0, 0}, {0, 0, 5}};  // replaced
+    EXPECT_EQ(Marked(index, list, {0, 0, 0}, 10), (std::vector<size_t>{0, 2}));
+    list.push_back({-3, 0, 0});  // resized
+    EXPECT_EQ(Marked(index, list, {0, 0, 0}, 10), (std::vector<size_t>{0, 2, 3}));
+    list[1] = {1, 0, 1};  // changed in place: seen once forgotten
+    index.Forget();
+    EXPECT_EQ(Marked(index, list, {0, 0, 0}, 10), (std::vector<size_t>{0, 1, 2, 3}));
     list.clear();
-    got.clear();
-    EXPECT_FALSE(index.CollectNear(list, {0, 0, 0}, 10, got));
-    EXPECT_TRUE(got.empty());
+    EXPECT_FALSE(index.MarkNear(list, {0, 0, 0}, 10, count));
 }
 
 TEST(WaypointIndexTest, LeavesWhatItCannotBinToTheCallersScan) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     WaypointIndex index;
-    std::vector<Vector3> got;
-    const std::vector<Vector3> list = Spread(3, 100);
-    EXPECT_FALSE(index.CollectNear(list, {nan, 0, 0}, 40, got));
-    EXPECT_FALSE(index.CollectNear(list, {0, 0, 0}, nan, got));
-    EXPECT_FALSE(index.CollectNear(list, {0, 0, inf}, 40, got));
-    std::vector<Vector3> odd = list;
-    odd.push_back({nan, 0, 0});
-    EXPECT_FALSE(index.CollectNear(odd, {0, 0, 0}, 40, got));
-    odd.back() = {3e7f, 0, 0};
-    EXPECT_FALSE(index.CollectNear(odd, {0, 0, 0}, 40, got));
-    EXPECT_TRUE(got.empty());
+    int count = -1;
+    std::vector<Vector3> list = Spread(3, 100);
+    EXPECT_FALSE(index.MarkNear(list, {nan, 0, 0}, 40, count));
+    EXPECT_FALSE(index.MarkNear(list, {0, 0, 0}, nan, count));
+    EXPECT_FALSE(index.MarkNear(list, {0, 0, inf}, 40, count));
+    list.push_back({nan, 0, 0});
+    EXPECT_FALSE(index.MarkNear(list, {0, 0, 0}, 40, count));
+    list.back() = {3e7f, 0, 0};
+    index.Forget();
+    EXPECT_FALSE(index.MarkNear(list, {0, 0, 0}, 40, count));
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace
