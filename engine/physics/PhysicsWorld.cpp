@@ -651,6 +651,34 @@ void PhysicsWorld::Step(float dt) {
     contactTracker.Deliver();
 }
 
+// ---- Bullet's walks over the objects that can be active ----------------------------
+
+void StepWorld::updateAabbs() {
+    if (getForceUpdateAllAabbs()) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    active_.resize(0);
+    for (const auto& b : owner_.bodies)
+        if (b->inWorld) active_.push_back(b->body.get());
+    for (const ColliderProxy* p : owner_.riders) active_.push_back(p->object.get());
+    // In the order of the world's own list: the broadphase takes them in turn.
+    active_.quickSort([](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (int i = 0; i < active_.size(); ++i)
+        if (active_[i]->isActive()) updateSingleAabb(active_[i]);
+}
+
+void StepWorld::saveKinematicState(btScalar timeStep) {
+    // Each body keeps its own pose: the order does not matter.
+    for (const auto& b : owner_.bodies) {
+        btRigidBody& body = *b->body;
+        if (b->inWorld && body.getActivationState() != ISLAND_SLEEPING && body.isKinematicObject())
+            body.saveKinematicState(timeStep);
+    }
+}
+
 // ---- Continuous collision detection ------------------------------------------------
 
 namespace {

@@ -100,6 +100,28 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 };
 
+struct PhysicsWorld;
+
+/// Bullet's world, with two of its per-step walks over every collision object (the
+/// bounds update and the kinematic bodies' saved poses) narrowed to the objects that
+/// can be active: the bodies in the world and the triggers riding on them. Placed
+/// colliders of their own are static and sleep, so the walks skip them anyway; the
+/// objects left are visited in the world's own order, as Bullet would.
+class StepWorld : public btDiscreteDynamicsWorld {
+public:
+    StepWorld(PhysicsWorld& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+              btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void updateAabbs() override;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    PhysicsWorld& owner_;
+    btAlignedObjectArray<btCollisionObject*> active_;  // scratch of updateAabbs
+};
+
 struct PhysicsWorld {
     PhysicsWorld();
     ~PhysicsWorld();
@@ -150,7 +172,7 @@ struct PhysicsWorld {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StepWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     PairFilter pairFilter;
     Vector3 gravity{0, -9.81f, 0};
 
