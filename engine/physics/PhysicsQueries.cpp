@@ -19,6 +19,9 @@ namespace {
 constexpr float kMaxQueryDistance = 1e6f;
 // Rays up to this long look through the query grid instead of the broadphase's trees.
 constexpr float kShortRay = 16;
+// Longer rays whose bounds cover at most this many cells of the query grid may look
+// through it as well.
+constexpr int64_t kNarrowRayCells = 4;
 
 bool Accepts(const ColliderProxy& p, int layerMask, bool hitTriggers) {
     const Collider& c = *p.collider;
@@ -387,10 +390,15 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     float bestT = maxT;
     const ColliderProxy* bestProxy = nullptr;
     btVector3 bestNormal;
+    // Whether the nearest hit so far is shared by another collider, and whether a mesh
+    // was tested (its hit distance depends on the length it is tested over): either
+    // makes the answer depend on the order the candidates come in.
+    bool tie = false, metMesh = false;
     auto visit = [&](const btCollisionObject* obj) {
         ForEachShape(obj,
                      [&](const btCollisionShape* shape, const btTransform& w, ColliderProxy& p) {
                          if (!shape || !Accepts(p, layerMask, hitTriggers)) return false;
+                         if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) metMesh = true;
                          float t;
                          btVector3 n;
                          if (!RayShape(shape, p, w, from, dir, nearest ? bestT : maxT, t, n))
@@ -401,6 +409,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                              bestT = t;
                              bestProxy = &p;
                              bestNormal = n;
+                             tie = false;
+                         } else if (t == bestT) {
+                             tie = true;
                          }
                          return false;
                      });
@@ -411,11 +422,16 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                                          dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z());
     for (int i = 0; i < 3; ++i) cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
     cb.m_lambda_max = maxT;
-    if (maxT <= kShortRay) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    // A long ray over few cells (one dropped from high up) looks through the grid too
+    // when only the nearest hit is wanted, and goes to the broadphase after all when
+    // the grid's order could have decided the answer. Short rays keep the grid's order.
+    const bool shortRay = maxT <= kShortRay;
+    const bool narrow = !shortRay && !all && QueryGrid::CellsCovered(lo, hi) <= kNarrowRayCells;
+    if (shortRay || narrow) {
         // The objects whose bounds the ray crosses, as the broadphase would hand them over.
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
         auto crossed = [&](const btVector3& min, const btVector3& max,
                            const btCollisionObject* obj) {
             // Boxes apart from the ray's own box first: a crowd of chasers stands in the
@@ -438,6 +454,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
                                       [](const MoverBounds& m, float x) { return m.min.x() < x; });
         for (auto m = first; m != movers.end() && m->min.x() <= hi.x(); ++m)
             crossed(m->min, m->max, m->object);
+        if (narrow && (tie || metMesh)) {
+            bestT = maxT;
+            bestProxy = nullptr;
+            broadphase.rayTest(from, to, cb);
+        }
     } else {
         broadphase.rayTest(from, to, cb);
     }

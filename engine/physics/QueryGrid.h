@@ -11,6 +11,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -63,6 +64,15 @@ public:
                     fn(obj, e.min, e.max);
                 }
             }
+    }
+
+    /// How many cells the box from `lo` to `hi` covers on the ground plane.
+    static int64_t CellsCovered(const btVector3& lo, const btVector3& hi) {
+        constexpr float kFar = 1e8f;  // cell numbers stay well inside an int
+        if (!(lo.x() > -kFar && lo.z() > -kFar && hi.x() < kFar && hi.z() < kFar))
+            return INT64_MAX;  // far out, or not a number
+        return (int64_t{CellOf(hi.x())} - CellOf(lo.x()) + 1) *
+               (int64_t{CellOf(hi.z())} - CellOf(lo.z()) + 1);
     }
 
     size_t binnedCount() const { return binned_; }
