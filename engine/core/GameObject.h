@@ -155,8 +155,15 @@ private:
     static inline uint64_t watchedChanges_ = 0;
 };
 
-/// The frame hooks a class may override; only those are called on it.
-enum HookBits : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+/// The frame hooks a class may override; only those are called on it. The
+/// contact bits stand for any of the three collision or trigger callbacks.
+enum HookBits : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kCollisionHooks = 8,
+    kTriggerHooks = 16,
+};
 
 /// A component's record in the Lifecycle's lists (see Lifecycle.h); only
 /// the Lifecycle writes it.
@@ -219,6 +226,10 @@ public:
     void StartSequence(Sequence sequence);
     void StopAllSequences();
     bool hasSequences() const { return !sequences_.empty(); }
+
+    /// The HookBits its class overrides: the physics step calls contact callbacks
+    /// only on the components whose class has them.
+    uint8_t overriddenHooks() const { return entry_.hooks; }
 
     bool started() const { return started_; }
     /// True once destroyed: finds and GetComponent no longer return it.
@@ -344,6 +355,18 @@ template <class T>
 concept InheritsLateUpdate = requires {
     { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
 };
+template <class T>
+concept InheritsCollisionHooks = requires {
+    { &T::OnCollisionEnter } -> std::same_as<void (Component::*)(const Collision&)>;
+    { &T::OnCollisionStay } -> std::same_as<void (Component::*)(const Collision&)>;
+    { &T::OnCollisionExit } -> std::same_as<void (Component::*)(const Collision&)>;
+};
+template <class T>
+concept InheritsTriggerHooks = requires {
+    { &T::OnTriggerEnter } -> std::same_as<void (Component::*)(Collider&)>;
+    { &T::OnTriggerStay } -> std::same_as<void (Component::*)(Collider&)>;
+    { &T::OnTriggerExit } -> std::same_as<void (Component::*)(Collider&)>;
+};
 }  // namespace detail
 
 /// The HookBits that class T overrides, found at compile time.
@@ -351,7 +374,9 @@ template <class T>
 constexpr uint8_t OverriddenHooks() {
     return (detail::InheritsFixedUpdate<T> ? 0 : kFixedUpdateHook) |
            (detail::InheritsUpdate<T> ? 0 : kUpdateHook) |
-           (detail::InheritsLateUpdate<T> ? 0 : kLateUpdateHook);
+           (detail::InheritsLateUpdate<T> ? 0 : kLateUpdateHook) |
+           (detail::InheritsCollisionHooks<T> ? 0 : kCollisionHooks) |
+           (detail::InheritsTriggerHooks<T> ? 0 : kTriggerHooks);
 }
 
 template <class T, class... Args>

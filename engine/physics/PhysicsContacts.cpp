@@ -125,12 +125,14 @@ void ContactTracker::Send(Phase phase, const ContactPair& pair, bool toA) {
                 c.contacts.push_back(cp);
             }
     }
+    const uint8_t hooks = pair.trigger ? kTriggerHooks : kCollisionHooks;
     for (GameObject* obj : receivers) {
         if (!obj) continue;
-        // By index: a callback may add components.
+        // By index: a callback may add components. Classes without the callbacks are
+        // passed over (theirs do nothing).
         for (size_t i = 0; i < obj->components().size(); ++i) {
             Component* comp = obj->components()[i].get();
-            if (comp->destroyed()) continue;
+            if (comp->destroyed() || !(comp->overriddenHooks() & hooks)) continue;
             if (pair.trigger) {
                 if (phase == kEnter)
                     comp->OnTriggerEnter(*other);
