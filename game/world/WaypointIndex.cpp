@@ -78,9 +78,18 @@ bool WaypointIndex::MarkNear(const std::vector<Vector3>& list, const Vector3& ce
     const int cx1 = std::min(CellOf(center.x + reach) + 1, x0_ + width_ - 1);
     const int cz0 = std::max(CellOf(center.z - reach) - 1, z0_);
     const int cz1 = std::min(CellOf(center.z + reach) + 1, z0_ + depth_ - 1);
+    // Cells wholly beyond the circle (with a unit to spare for rounding) hold none.
+    const float cull = (reach + 1) * (reach + 1);
+    auto gap = [](float v, int cell) {
+        const float lo = static_cast<float>(cell) * kCellSize, hi = lo + kCellSize;
+        return v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+    };
     for (int z = cz0; z <= cz1; ++z) {
         const size_t row = static_cast<size_t>(z - z0_) * static_cast<size_t>(width_);
+        const float gz = gap(center.z, z);
         for (int x = cx0; x <= cx1; ++x) {
+            const float gx = gap(center.x, x);
+            if (gx * gx + gz * gz > cull) continue;
             const size_t cell = row + static_cast<size_t>(x - x0_);
             for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
                 const uint32_t i = order_[k];
