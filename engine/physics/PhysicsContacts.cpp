@@ -107,6 +107,15 @@ void ContactTracker::Send(Phase phase, const ContactPair& pair, bool toA) {
     Rigidbody* selfBody = toA ? pair.bodyA.Get() : pair.bodyB.Get();
     GameObject* receivers[2] = {&self->gameObject(), nullptr};
     if (selfBody && &selfBody->gameObject() != receivers[0]) receivers[1] = &selfBody->gameObject();
+    const uint8_t hooks = pair.trigger ? kTriggerHooks : kCollisionHooks;
+    auto listens = [hooks](const GameObject* obj) {
+        if (obj)
+            for (const auto& comp : obj->components())
+                if (!comp->destroyed() && (comp->overriddenHooks() & hooks)) return true;
+        return false;
+    };
+    // No one to tell (a chaser's feet on the street): nothing is built or sent.
+    if (!listens(receivers[0]) && !listens(receivers[1])) return;
 
     if (!pair.trigger) {
         Rigidbody* otherBody = toA ? pair.bodyB.Get() : pair.bodyA.Get();
@@ -125,7 +134,6 @@ void ContactTracker::Send(Phase phase, const ContactPair& pair, bool toA) {
                 c.contacts.push_back(cp);
             }
     }
-    const uint8_t hooks = pair.trigger ? kTriggerHooks : kCollisionHooks;
     for (GameObject* obj : receivers) {
         if (!obj) continue;
         // By index: a callback may add components. Classes without the callbacks are
