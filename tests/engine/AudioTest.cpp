@@ -269,7 +269,9 @@ TEST_F(AudioTest, NoSoundDeviceFallsBackToTheDummyDriverAndChangesNoState) {
     auto run = [this](bool device) {
         std::vector<std::pair<bool, float>> states;
         AudioSystem& m = mixer();
-        if (device) EXPECT_TRUE(m.OpenDevice());
+        if (device) {
+            EXPECT_TRUE(m.OpenDevice());
+        }
         AudioSource* s = Source(device ? "WithDevice" : "WithoutDevice");
         s->clip = Constant(0.2f, 0.5f);
         s->Play();

@@ -151,7 +151,9 @@ TEST_F(NavAgentTest, WarpKeepsTheDestinationOnlyWhileThereIsOne) {
         const bool arrived =
             RunUntil([&] { return glm::length(a->transform().position() - goal) < 0.5f; }, 15);
         EXPECT_EQ(arrived, !c.resetFirst);
-        if (c.resetFirst) EXPECT_LT(glm::length(a->transform().position() - warpedTo), 0.3f);
+        if (c.resetFirst) {
+            EXPECT_LT(glm::length(a->transform().position() - warpedTo), 0.3f);
+        }
         Destroy(&a->gameObject());
         Frames(1);
     }

@@ -424,7 +424,9 @@ TEST_F(PhysicsBodyTest, FastFallPassesAThinFloorUnlessDetectionIsContinuous) {
         Frames(20, kStep);
         const float y = r->transform().position().y;
         EXPECT_EQ(y > -0.5f, c.stops) << static_cast<int>(c.mode) << ": " << y;
-        if (c.stops) EXPECT_NEAR(y, 0, 0.1f);  // resting on it
+        if (c.stops) {
+            EXPECT_NEAR(y, 0, 0.1f);  // resting on it
+        }
         Destroy(r);
         Destroy(floor);
         Frames(1, kStep);
