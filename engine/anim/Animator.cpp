@@ -412,15 +412,19 @@ void AnimatorSystem::AnimationStep(float dt) {
         Animator* animator = animators_[i];
         if (!animator) continue;
         animator->Advance(dt);
-        // By index: a hook may add components to the object.
+        // By index: a hook may add components to the object. Classes without the
+        // hook are passed over (theirs does nothing).
         const auto& components = animator->gameObject().components();
         for (size_t k = 0; k < components.size() && animators_[i] == animator; ++k) {
             Component* c = components[k].get();
-            if (c->started() && c->isActiveAndEnabled()) c->OnAnimatorMove();
+            if ((c->overriddenHooks() & kAnimatorMoveHook) && c->started() &&
+                c->isActiveAndEnabled())
+                c->OnAnimatorMove();
         }
         for (size_t k = 0; k < components.size() && animators_[i] == animator; ++k) {
             Component* c = components[k].get();
-            if (c->started() && c->isActiveAndEnabled()) c->OnAnimatorIK(0);
+            if ((c->overriddenHooks() & kAnimatorIKHook) && c->started() && c->isActiveAndEnabled())
+                c->OnAnimatorIK(0);
         }
     }
     stepping_ = false;

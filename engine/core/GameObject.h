@@ -163,6 +163,8 @@ enum HookBits : uint8_t {
     kLateUpdateHook = 4,
     kCollisionHooks = 8,
     kTriggerHooks = 16,
+    kAnimatorMoveHook = 32,
+    kAnimatorIKHook = 64,
 };
 
 /// A component's record in the Lifecycle's lists (see Lifecycle.h); only
@@ -227,8 +229,8 @@ public:
     void StopAllSequences();
     bool hasSequences() const { return !sequences_.empty(); }
 
-    /// The HookBits its class overrides: the physics step calls contact callbacks
-    /// only on the components whose class has them.
+    /// The HookBits its class overrides: the physics and animation steps call their
+    /// callbacks only on the components whose class has them.
     uint8_t overriddenHooks() const { return entry_.hooks; }
 
     bool started() const { return started_; }
@@ -362,6 +364,14 @@ concept InheritsCollisionHooks = requires {
     { &T::OnCollisionExit } -> std::same_as<void (Component::*)(const Collision&)>;
 };
 template <class T>
+concept InheritsAnimatorMove = requires {
+    { &T::OnAnimatorMove } -> std::same_as<void (Component::*)()>;
+};
+template <class T>
+concept InheritsAnimatorIK = requires {
+    { &T::OnAnimatorIK } -> std::same_as<void (Component::*)(int)>;
+};
+template <class T>
 concept InheritsTriggerHooks = requires {
     { &T::OnTriggerEnter } -> std::same_as<void (Component::*)(Collider&)>;
     { &T::OnTriggerStay } -> std::same_as<void (Component::*)(Collider&)>;
@@ -376,7 +386,9 @@ constexpr uint8_t OverriddenHooks() {
            (detail::InheritsUpdate<T> ? 0 : kUpdateHook) |
            (detail::InheritsLateUpdate<T> ? 0 : kLateUpdateHook) |
            (detail::InheritsCollisionHooks<T> ? 0 : kCollisionHooks) |
-           (detail::InheritsTriggerHooks<T> ? 0 : kTriggerHooks);
+           (detail::InheritsTriggerHooks<T> ? 0 : kTriggerHooks) |
+           (detail::InheritsAnimatorMove<T> ? 0 : kAnimatorMoveHook) |
+           (detail::InheritsAnimatorIK<T> ? 0 : kAnimatorIKHook);
 }
 
 template <class T, class... Args>

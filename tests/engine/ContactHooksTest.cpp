@@ -1,6 +1,6 @@
-// Contact callbacks reach every component whose class has them, however the
-// class came by them (its own override, a base class's, a private one), and
-// only those: the physics step passes over classes without them.
+// Contact (and animation) callbacks reach every component whose class has them,
+// however the class came by them (its own override, a base class's, a private
+// one), and only those: the steps pass over classes without them.
 #include <map>
 #include <string>
 
@@ -26,6 +26,15 @@ private:
     void OnTriggerStay(Collider&) override { ++gHeard["Hidden.TriggerStay"]; }
 };
 
+class Mover : public Component {
+public:
+    void OnAnimatorMove() override {}
+};
+class LooksAt : public Mover {
+private:
+    void OnAnimatorIK(int) override {}
+};
+
 class OnlyStay : public Component {
 public:
     void OnCollisionStay(const Collision&) override { ++gHeard["OnlyStay.CollisionStay"]; }
@@ -40,6 +49,11 @@ TEST(ContactHooksTest, EachWayOfHavingTheCallbacksIsSeen) {
               kCollisionHooks | kTriggerHooks);
     EXPECT_EQ(OverriddenHooks<OnlyStay>() & (kCollisionHooks | kTriggerHooks), kCollisionHooks);
     EXPECT_EQ(OverriddenHooks<Component>() & (kCollisionHooks | kTriggerHooks), 0);
+    // The animation step's two callbacks, the same way.
+    const uint8_t animation = kAnimatorMoveHook | kAnimatorIKHook;
+    EXPECT_EQ(OverriddenHooks<Mover>() & animation, kAnimatorMoveHook);
+    EXPECT_EQ(OverriddenHooks<LooksAt>() & animation, animation);
+    EXPECT_EQ(OverriddenHooks<Own>() & animation, 0);
 }
 
 class ContactDeliveryTest : public test::SceneTest {};
