@@ -174,4 +174,24 @@ const CityTextures& CityTexturesFor(std::string_view edition) {
     return *made[k];
 }
 
+TextureRef WornTexture(const CityTextures& art, CityPiece::Kind kind) {
+    using Kind = CityPiece::Kind;
+    switch (kind) {
+        case Kind::Building:
+            return art.facade;
+        case Kind::Road:
+            return art.asphalt;
+        case Kind::Ground:
+        case Kind::Plaza:
+            return art.paving;
+        case Kind::Ramp:
+        case Kind::Stairs:
+            return art.steps;
+        case Kind::Fence:
+        case Kind::Bridge:
+            return art.planks;
+    }
+    return nullptr;
+}
+
 }  // namespace dash

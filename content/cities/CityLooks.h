@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "content/cities/CityLayout.h"
 #include "engine/core/Color.h"
 #include "engine/core/Texture.h"
 
@@ -45,5 +46,7 @@ struct CityTextures {
     TextureRef planks;  ///< fences and bridges
 };
 const CityTextures& CityTexturesFor(std::string_view edition);
+/// The picture a kind of piece wears: facades on buildings, asphalt on roads...
+TextureRef WornTexture(const CityTextures& art, CityPiece::Kind kind);
 
 }  // namespace dash

@@ -112,28 +112,9 @@ Color Shaded(const Color& c, float k) {
 }  // namespace
 
 Color CityMapColor(const CityLayout& layout, Kind kind) {
-    // The picture each kind wears in the city (CityScene.cpp); roofs are plain.
+    // The picture each kind wears in the city; roofs are plain.
     const CityTextures& art = CityTexturesFor(layout.name);
-    TextureRef worn;
-    switch (kind) {
-        case Kind::Road:
-            worn = art.asphalt;
-            break;
-        case Kind::Ground:
-        case Kind::Plaza:
-            worn = art.paving;
-            break;
-        case Kind::Ramp:
-        case Kind::Stairs:
-            worn = art.steps;
-            break;
-        case Kind::Fence:
-        case Kind::Bridge:
-            worn = art.planks;
-            break;
-        case Kind::Building:
-            break;
-    }
+    const TextureRef worn = kind == Kind::Building ? nullptr : WornTexture(art, kind);
     const Vector3 c = layout.palette[static_cast<int>(kind)] * MeanColour(worn);
     return {c.x, c.y, c.z, 1};
 }

@@ -32,31 +32,30 @@ std::array<MaterialRef, CityPiece::kKindCount> CityMaterials(const CityLayout& l
         const Vector3& c = layout.palette[k];
         auto m = std::make_shared<Material>(layout.name + CityPieceKindName(kind),
                                             Color{c.x, c.y, c.z, 1});
+        m->texture = WornTexture(art, kind);
         switch (kind) {
             case Kind::Building:
-                m->texture = art.facade;
                 m->textureWorldSize = {look.bay, look.storey};
                 m->textureOnTops = false;  // flat roofs
                 break;
             case Kind::Road:
-                m->texture = art.asphalt, m->textureWorldSize = {4, 4};
+                m->textureWorldSize = {4, 4};
                 break;
             case Kind::Ground:
-                m->texture = art.paving, m->textureWorldSize = {look.paving, look.paving};
+                m->textureWorldSize = {look.paving, look.paving};
                 break;
             case Kind::Plaza:
-                m->texture = art.paving;
                 m->textureWorldSize = {look.paving * 1.5f, look.paving * 1.5f};
                 break;
             case Kind::Ramp:
             case Kind::Stairs:
-                m->texture = art.steps, m->textureWorldSize = {2, 2};
+                m->textureWorldSize = {2, 2};
                 break;
             case Kind::Fence:
-                m->texture = art.planks, m->textureWorldSize = {1.2f, 1.2f};
+                m->textureWorldSize = {1.2f, 1.2f};
                 break;
             case Kind::Bridge:
-                m->texture = art.planks, m->textureWorldSize = {2.5f, 2.5f};
+                m->textureWorldSize = {2.5f, 2.5f};
                 break;
         }
         materials[k] = std::move(m);
