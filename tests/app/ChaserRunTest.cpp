@@ -94,8 +94,9 @@ TEST_P(AutopilotRunTest, FinishesWithEveryChaserInsideTheWorld) {
     // The level's count from the start, one more after each bring-in.
     const int n = 10 * c.level + 10;
     EXPECT_EQ(s["huntersDuringPlay"]["min"].get<int>(), n);
-    if (s["timeLeft"].get<double>() < 80)
+    if (s["timeLeft"].get<double>() < 80) {
         EXPECT_GE(s["huntersDuringPlay"]["max"].get<int>(), n + 1);
+    }
     EXPECT_EQ(s["recoveryLines"]["FallingDown"], 0);
 }
 // One level per city here; every level in every city is `./dash soak`.
