@@ -97,9 +97,11 @@ TEST_P(CitySceneTest, InvisibleWallsAroundTheGroundStopWhatJumpsOffTheMap) {
             });
             EXPECT_TRUE(walled) << GetParam() << " at " << w.from.x << "," << y << "," << w.from.z;
         }
-    for (Transform* child : Find(GetParam())->transform().children())
-        if (child->gameObject().name == kBoundaryName)
+    for (Transform* child : Find(GetParam())->transform().children()) {
+        if (child->gameObject().name == kBoundaryName) {
             EXPECT_EQ(child->gameObject().GetComponent<MeshRenderer>(), nullptr);  // unseen
+        }
+    }
 }
 
 TEST_P(CitySceneTest, PhysicsRayFromTheStartMeetsTheStreetJustBelow) {

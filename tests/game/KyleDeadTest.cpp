@@ -123,7 +123,9 @@ TEST(KyleRedTest, AboutOneChaserInFiveTurnsRedAndWalksAtFour) {
         const MaterialRef& m = v->gameObject().GetComponent<MeshRenderer>()->material;
         EXPECT_EQ(v->isRed(), speed == 4);
         EXPECT_EQ(v->isRed(), m == red);
-        if (!v->isRed()) EXPECT_EQ(speed, 2.5f);
+        if (!v->isRed()) {
+            EXPECT_EQ(speed, 2.5f);
+        }
         reds += v->isRed();
     }
     // 20 % of 2000: 400, with a standard deviation of about 18.

@@ -102,7 +102,9 @@ TEST_F(AdTest, ABadTableIsLoggedAndGivesNoIdsButTheSdkStillStarts) {
         Load(std::string("Ads ") + c.name, Bootstrap);
         Frames(1);
         QuarnAdInit& init = *QuarnAdInit::instance.Get();
-        if (c.line) EXPECT_TRUE(Log::Contains(c.line)) << c.name;
+        if (c.line) {
+            EXPECT_TRUE(Log::Contains(c.line)) << c.name;
+        }
         EXPECT_GE(IndexOf("QuarnAdInit: AdMobIDs Loaded: 0"), 0) << c.name;
         EXPECT_GE(IndexOf("Product Velda Dash Off is not found in AdMobIDs CSV."), 0) << c.name;
         EXPECT_EQ(init.GetId(QuarnAdInit::AdType::Interstitial), "") << c.name;
