@@ -3,25 +3,13 @@
 #include <fmt/format.h>
 #include <set>
 
+#include "ads/TextLines.h"
+
 namespace dash::ads {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-/// The lines of `text`; a break after the last line adds none.
-std::vector<std::string_view> Lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -47,7 +35,7 @@ bool Refuse(std::vector<AdUnitRow>& rows, std::string& why, std::string reason) 
 
 bool ParseAdUnitTable(std::string_view text, std::vector<AdUnitRow>& rows, std::string& why) {
     rows.clear();
-    const std::vector<std::string_view> lines = Lines(text);
+    const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) return Refuse(rows, why, "is empty");
 
     const std::vector<std::string_view> header = Fields(lines[0]);

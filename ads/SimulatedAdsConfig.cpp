@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "ads/TextLines.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
@@ -45,22 +46,10 @@ bool ParseNumber(std::string_view text, double min, double max, double& out) {
     return true;
 }
 
-/// The text's lines without their ends (LF, CR LF or CR), a leading
-/// byte-order mark dropped.
+/// The text's lines (see SplitLines), a leading byte-order mark dropped.
 std::vector<std::string_view> Lines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-    return lines;
+    return SplitLines(text);
 }
 
 }  // namespace

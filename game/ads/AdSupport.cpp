@@ -20,6 +20,11 @@ bool IsMobileAdInitialized() {
     return init && init->isMobileAdInitialized;
 }
 
+std::string AdUnitId(QuarnAdInit::AdType type) {
+    QuarnAdInit* init = QuarnAdInit::instance.Get();
+    return init ? init->GetId(type) : std::string();
+}
+
 void NoteMissingAdInit(std::string_view prefix) {
     if (!QuarnAdInit::instance)
         AdLog(fmt::format("{}: QuarnAdInit is not found; waiting for it", prefix));

@@ -8,13 +8,18 @@
 //   AdLog("QuarnAdBanner: AdMob SDK init checked");
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "game/ads/QuarnAdInit.h"
 
 namespace dash {
 
 /// QuarnAdInit's flags; false while there is no QuarnAdInit.
 bool IsATTChecked();
 bool IsMobileAdInitialized();
+/// QuarnAdInit's ad unit for `type`; empty while there is no QuarnAdInit.
+std::string AdUnitId(QuarnAdInit::AdType type);
 /// Logs "<prefix>: QuarnAdInit is not found; waiting for it" when there is
 /// none yet: the component's readiness wait then waits for one.
 void NoteMissingAdInit(std::string_view prefix);

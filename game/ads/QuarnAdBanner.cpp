@@ -35,8 +35,7 @@ Sequence QuarnAdBanner::Begin() {
 }
 
 void QuarnAdBanner::DoAdBanner() {
-    QuarnAdInit* init = QuarnAdInit::instance.Get();
-    std::string adUnitId = init ? init->GetId(QuarnAdInit::AdType::Banner) : std::string();
+    std::string adUnitId = AdUnitId(QuarnAdInit::AdType::Banner);
     if (bannerView_) {
         AdLog("QuarnAdBanner bannerView destroyed.");
         bannerView_->Destroy();

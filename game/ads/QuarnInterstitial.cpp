@@ -53,8 +53,7 @@ bool QuarnInterstitial::HandleMessage(std::string_view message, const MessageArg
 }
 
 void QuarnInterstitial::LoadInterstitial() {
-    QuarnAdInit* init = QuarnAdInit::instance.Get();
-    std::string adUnitId = init ? init->GetId(QuarnAdInit::AdType::Interstitial) : std::string();
+    std::string adUnitId = AdUnitId(QuarnAdInit::AdType::Interstitial);
     ads::AdRequest request;
     if (interstitialAd) {
         interstitialAd->Destroy();

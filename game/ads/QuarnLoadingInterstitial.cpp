@@ -44,8 +44,7 @@ void QuarnLoadingInterstitial::OnDestroy() {
 }
 
 void QuarnLoadingInterstitial::LoadInterstitial() {
-    QuarnAdInit* init = QuarnAdInit::instance.Get();
-    std::string adUnitId = init ? init->GetId(QuarnAdInit::AdType::Interstitial) : std::string();
+    std::string adUnitId = AdUnitId(QuarnAdInit::AdType::Interstitial);
     ads::AdRequest request;
     if (interstitialAd) {
         interstitialAd->Destroy();

@@ -48,7 +48,7 @@ void QuarnLoadingOpenAd::LoadOpenAd() {
         ShowLoadingSlider(avc);
         return;
     }
-    std::string adUnitId = init ? init->GetId(QuarnAdInit::AdType::OpenAd) : std::string();
+    std::string adUnitId = AdUnitId(QuarnAdInit::AdType::OpenAd);
     if (appOpenAd) DestroyAppOpenAd();
     AdLog("QuarnLoadingOpenAd: Loading Ad");
     ads::AppOpenAd::Load(adUnitId, ads::AdRequest{},

@@ -66,7 +66,7 @@ void QuarnOpenAd::LoadOpenAd() {
         AdLog("QuarnOpenAd: Childmode in Android, so skip loading");
         return;
     }
-    std::string adUnitId = init ? init->GetId(QuarnAdInit::AdType::OpenAd) : std::string();
+    std::string adUnitId = AdUnitId(QuarnAdInit::AdType::OpenAd);
     if (appOpenAd) DestroyAppOpenAd();
     AdLog("QuarnOpenAd: Loading Ad");
     ads::AppOpenAd::Load(adUnitId, ads::AdRequest{},
